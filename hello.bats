@@ -1,0 +1,89 @@
+#!/usr/bin/env bats
+# Black-box tests of the built program: its exact output, what it ignores,
+# and how it reports a write that fails.
+
+setup() {
+	hello=${HELLO:-$BATS_TEST_DIRNAME/hello}
+	export hello
+	out=$BATS_TEST_TMPDIR/out
+	err=$BATS_TEST_TMPDIR/err
+	printf 'hello, world\n' >"$BATS_TEST_TMPDIR/greeting"
+}
+
+# greets CMD: the shell command CMD, in which $hello is the program,
+# writes exactly the greeting line, nothing on standard error, and exits 0.
+greets() {
+	local status=0
+	bash -c "$1" >"$out" 2>"$err" || status=$?
+	if [ "$status" -ne 0 ] || ! cmp -s "$BATS_TEST_TMPDIR/greeting" "$out" || [ -s "$err" ]; then
+		printf 'command: %s\nstatus: %s\nstdout:\n' "$1" "$status"
+		od -c "$out"
+		printf 'stderr:\n'
+		cat "$err"
+		return 1
+	fi
+}
+
+# fails STATUS MESSAGE CMD: CMD exits with STATUS, writes nothing to its
+# standard output, and writes MESSAGE as the one line on standard error
+# (or nothing, where MESSAGE is empty).
+fails() {
+	local status=0
+	bash -c "$3" >"$out" 2>"$err" || status=$?
+	local want=${2:+$2$'\n'}
+	if [ "$status" -ne "$1" ] || [ -s "$out" ] || [ "$(cat "$err"; echo .)" != "$want." ]; then
+		printf 'command: %s\nstatus: %s, wanted %s\nstdout:\n' "$3" "$status" "$1"
+		od -c "$out"
+		printf 'stderr:\n'
+		od -c "$err"
+		return 1
+	fi
+}
+
+@test "writes exactly the greeting line and exits 0" {
+	greets '"$hello"'
+	greets '"$hello" | cat'
+	[ "$(od -An -tx1 "$out")" = " 68 65 6c 6c 6f 2c 20 77 6f 72 6c 64 0a" ]
+}
+
+@test "arguments make no difference" {
+	greets '"$hello" world'
+	greets '"$hello" --help'
+	greets '"$hello" --version'
+	greets '"$hello" -- - "" "two words" $'"'"'\n'"'"
+	greets '"$hello" $(seq 10000)'
+	greets 'exec -a "" "$hello"'
+}
+
+@test "environment and standard input make no difference" {
+	greets 'env -i "$hello"'
+	greets 'LC_ALL=tr_TR.UTF-8 LANG=ja_JP.UTF-8 LANGUAGE=fr "$hello"'
+	greets 'POSIXLY_CORRECT=1 TERM=dumb COLUMNS=3 "$hello"'
+	greets '"$hello" <&-'
+	greets '"$hello" </dev/null'
+	greets 'yes | "$hello"'
+	greets '"$hello" 2>&-'
+}
+
+@test "the line leaves in a single write" {
+	strace -o /dev/null true 2>/dev/null || skip "strace cannot run here"
+	strace -qq -o "$BATS_TEST_TMPDIR/trace" -e trace=write,writev,pwrite64,pwritev "$hello" >"$out"
+	cmp "$BATS_TEST_TMPDIR/greeting" "$out"
+	[ "$(tr -s ' ' <"$BATS_TEST_TMPDIR/trace")" = 'write(1, "hello, world\n", 13) = 13' ]
+}
+
+@test "a failed write is reported with status 1" {
+	fails 1 'hello: write error: No space left on device' '"$hello" >/dev/full'
+	fails 1 'hello: write error: Bad file descriptor' '"$hello" >&-'
+	fails 1 'hello: write error: Bad file descriptor' '"$hello" 1</dev/null'
+	fails 1 'hello: write error: Broken pipe' 'exec 3> >(:); wait $!; trap "" PIPE; "$hello" >&3'
+	fails 1 '' '"$hello" >&- 2>&-'
+	fails 1 'hello: write error: No space left on device' '"$hello" -x --help <&- >/dev/full'
+}
+
+@test "a reader that went away ends it by SIGPIPE, silently" {
+	local status=0
+	bash -c 'exec 3> >(:); wait $!; exec /bin/echo >&3' 2>/dev/null || status=$?
+	[ "$status" -eq 141 ] || skip "SIGPIPE is ignored here"
+	fails 141 '' 'exec 3> >(:); wait $!; "$hello" >&3'
+}
