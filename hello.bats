@@ -5,9 +5,14 @@
 setup() {
 	hello=${HELLO:-$BATS_TEST_DIRNAME/hello}
 	export hello
-	out=$BATS_TEST_TMPDIR/out
-	err=$BATS_TEST_TMPDIR/err
-	printf 'hello, world\n' >"$BATS_TEST_TMPDIR/greeting"
+	tmp=$(mktemp -d)
+	out=$tmp/out
+	err=$tmp/err
+	printf 'hello, world\n' >"$tmp/greeting"
+}
+
+teardown() {
+	rm -rf "$tmp"
 }
 
 # greets CMD: the shell command CMD, in which $hello is the program,
@@ -15,7 +20,7 @@ setup() {
 greets() {
 	local status=0
 	bash -c "$1" >"$out" 2>"$err" || status=$?
-	if [ "$status" -ne 0 ] || ! cmp -s "$BATS_TEST_TMPDIR/greeting" "$out" || [ -s "$err" ]; then
+	if [ "$status" -ne 0 ] || ! cmp -s "$tmp/greeting" "$out" || [ -s "$err" ]; then
 		printf 'command: %s\nstatus: %s\nstdout:\n' "$1" "$status"
 		od -c "$out"
 		printf 'stderr:\n'
@@ -50,7 +55,7 @@ fails() {
 	greets '"$hello" world'
 	greets '"$hello" --help'
 	greets '"$hello" --version'
-	greets '"$hello" -- - "" "two words" $'"'"'\n'"'"
+	greets '"$hello" -- - "" "two words" "%s%n"'
 	greets '"$hello" $(seq 10000)'
 	greets 'exec -a "" "$hello"'
 }
@@ -67,9 +72,9 @@ fails() {
 
 @test "the line leaves in a single write" {
 	strace -o /dev/null true 2>/dev/null || skip "strace cannot run here"
-	strace -qq -o "$BATS_TEST_TMPDIR/trace" -e trace=write,writev,pwrite64,pwritev "$hello" >"$out"
-	cmp "$BATS_TEST_TMPDIR/greeting" "$out"
-	[ "$(tr -s ' ' <"$BATS_TEST_TMPDIR/trace")" = 'write(1, "hello, world\n", 13) = 13' ]
+	strace -qq -o "$tmp/trace" -e trace=write,writev,pwrite64,pwritev "$hello" >"$out"
+	cmp "$tmp/greeting" "$out"
+	[ "$(tr -s ' ' <"$tmp/trace")" = 'write(1, "hello, world\n", 13) = 13' ]
 }
 
 @test "a failed write is reported with status 1" {
