@@ -15,17 +15,22 @@ teardown() {
 	rm -rf "$tmp"
 }
 
+# report CMD STATUS: shows what CMD did, for a check that failed.
+report() {
+	printf 'command: %s\nstatus: %s\nstdout:\n' "$1" "$2"
+	od -c "$out"
+	printf 'stderr:\n'
+	od -c "$err"
+	return 1
+}
+
 # greets CMD: the shell command CMD, in which $hello is the program,
 # writes exactly the greeting line, nothing on standard error, and exits 0.
 greets() {
 	local status=0
 	bash -c "$1" >"$out" 2>"$err" || status=$?
 	if [ "$status" -ne 0 ] || ! cmp -s "$tmp/greeting" "$out" || [ -s "$err" ]; then
-		printf 'command: %s\nstatus: %s\nstdout:\n' "$1" "$status"
-		od -c "$out"
-		printf 'stderr:\n'
-		cat "$err"
-		return 1
+		report "$1" "$status"
 	fi
 }
 
@@ -33,15 +38,10 @@ greets() {
 # standard output, and writes MESSAGE as the one line on standard error
 # (or nothing, where MESSAGE is empty).
 fails() {
-	local status=0
+	local status=0 want=${2:+$2$'\n'}
 	bash -c "$3" >"$out" 2>"$err" || status=$?
-	local want=${2:+$2$'\n'}
 	if [ "$status" -ne "$1" ] || [ -s "$out" ] || [ "$(cat "$err"; echo .)" != "$want." ]; then
-		printf 'command: %s\nstatus: %s, wanted %s\nstdout:\n' "$3" "$status" "$1"
-		od -c "$out"
-		printf 'stderr:\n'
-		od -c "$err"
-		return 1
+		report "$3" "$status, wanted $1"
 	fi
 }
 
