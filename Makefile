@@ -4,7 +4,8 @@ PREFIX = /usr/local
 BINDIR = $(PREFIX)/bin
 MANDIR = $(PREFIX)/share/man
 
-CXXFLAGS ?= -O2 -Wall -Wextra -Wpedantic -Wconversion -Wshadow
+WARNINGS = -Wall -Wextra -Wpedantic -Wconversion -Wshadow
+CXXFLAGS ?= -O2 $(WARNINGS)
 
 # Start-up is the program's whole cost. A static link skips the dynamic
 # loader; one segment for code and read-only data, and no read-only remap
