@@ -4,8 +4,8 @@
 
 setup() {
 	hello=${HELLO:-$BATS_TEST_DIRNAME/hello}
-	export hello
 	tmp=$(mktemp -d)
+	export hello tmp
 	out=$tmp/out
 	err=$tmp/err
 	printf 'hello, world\n' >"$tmp/greeting"
@@ -75,6 +75,35 @@ fails() {
 	strace -qq -o "$tmp/trace" -e trace=write,writev,pwrite64,pwritev "$hello" >"$out"
 	cmp "$tmp/greeting" "$out"
 	[ "$(tr -s ' ' <"$tmp/trace")" = 'write(1, "hello, world\n", 13) = 13' ]
+}
+
+@test "the line leaves in a single write where standard output reports a tiny block size" {
+	[ "$(uname -m)" = x86_64 ] || skip "the debugger script reads x86-64 registers"
+	gdb -q -batch -nx -ex run --args true >/dev/null 2>&1 || skip "gdb cannot run here"
+	# At each stat of descriptor 1, report a block size of 8 bytes, as some
+	# mounts do; log every write. A syscall stop has rax -ENOSYS on entry.
+	cat >"$tmp/tiny.gdb" <<-'EOF'
+		set startup-with-shell off
+		set logging redirect on
+		set logging enabled on
+		catch syscall newfstatat fstat write
+		commands
+		silent
+		if $rax == -38 && $orig_rax == 1
+		printf "write(%d, ", $rdi
+		output *(char *)$rsi@$rdx
+		printf ", %d)\n", $rdx
+		end
+		if $rax == 0 && $rdi == 1 && $orig_rax != 1
+		set {long}(($orig_rax == 5 ? $rsi : $rdx) + 56) = 8
+		end
+		continue
+		end
+		run
+		quit $_exitcode
+	EOF
+	greets 'gdb -q -batch -nx -ex "set logging file $tmp/log" -x "$tmp/tiny.gdb" --args "$hello"'
+	[ "$(grep '^write' "$tmp/log")" = 'write(1, "hello, world\n", 13)' ] || { cat "$tmp/log"; false; }
 }
 
 @test "a failed write is reported with status 1" {
