@@ -108,11 +108,17 @@ fails() {
 
 @test "a failed write is reported with status 1" {
 	fails 1 'hello: write error: No space left on device' '"$hello" >/dev/full'
-	fails 1 'hello: write error: Bad file descriptor' '"$hello" >&-'
 	fails 1 'hello: write error: Bad file descriptor' '"$hello" 1</dev/null'
 	fails 1 'hello: write error: Broken pipe' 'exec 3> >(:); wait $!; trap "" PIPE; "$hello" >&3'
-	fails 1 '' '"$hello" >&- 2>&-'
 	fails 1 'hello: write error: No space left on device' '"$hello" -x --help <&- >/dev/full'
+}
+
+@test "a closed standard output is reported with status 1" {
+	if [ -n "${LD_PRELOAD-}" ] || [ -s /etc/ld.so.preload ]; then
+		skip "a preloaded library may open a file as descriptor 1 before the program starts"
+	fi
+	fails 1 'hello: write error: Bad file descriptor' '"$hello" >&-'
+	fails 1 '' '"$hello" >&- 2>&-'
 }
 
 @test "a reader that went away ends it by SIGPIPE, silently" {
