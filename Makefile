@@ -1,35 +1,60 @@
 # hello: write a greeting to standard output.
+# Portable make: GNU make and BSD make read it alike.
 
+VERSION = 1.0
 PREFIX = /usr/local
 BINDIR = $(PREFIX)/bin
 MANDIR = $(PREFIX)/share/man
 
+# The warnings are part of every build; the user's CXXFLAGS come after
+# them, so a warning can still be added or switched off there. A BSD
+# make's system makefile sets CXXFLAGS itself, and its default stands.
 WARNINGS = -Wall -Wextra -Wpedantic -Wconversion -Wshadow
-CXXFLAGS ?= -O2 $(WARNINGS)
+CXXFLAGS ?= -O2
 
 # Start-up is the program's whole cost. A static link skips the dynamic
 # loader; one segment for code and read-only data, and no read-only remap
 # after relocation, leave less to map. The program takes no input, so the
 # address randomisation and remapping given up here protect nothing. Where
-# no static C library is installed (macOS, say), build with STATIC= for an
-# ordinary link.
-STATIC ?= -static -Wl,-z,noseparate-code -Wl,-z,norelro
+# no static C library is installed (macOS, say), or a distribution's policy
+# forbids one, build with STATICFLAGS= for an ordinary link.
+STATICFLAGS = -static -Wl,-z,noseparate-code -Wl,-z,norelro
+
 INSTALL = install
+INSTALL_PROGRAM = $(INSTALL) -m 755
+INSTALL_DATA = $(INSTALL) -m 644
+
+DIST = hello-$(VERSION)
+
+# The source is the file named "test", which has no extension.
+BUILD = $(CXX) $(CPPFLAGS) $(WARNINGS) $(CXXFLAGS) -x c++ test -x none \
+	$(STATICFLAGS) $(LDFLAGS) $(LDLIBS) -o hello
 
 all: hello
 
-# The source is the file named "test", which has no extension.
-hello: test
-	$(CXX) $(CPPFLAGS) $(CXXFLAGS) -x c++ test -x none $(STATIC) $(LDFLAGS) $(LDLIBS) -o $@
+hello: test hello.flags
+	$(BUILD)
 
-# The source is never a target: an empty recipe keeps make from
-# remaking it from a test.o, test.c or test.sh that happens to lie here.
+# No built-in rule may ever remake the source from a test.c, test.o or
+# test.sh that happens to lie here: no suffix rules, and an empty recipe.
+.SUFFIXES:
 test: ;
+
+# The build's command line, rewritten only when it changes, so that other
+# flags rebuild hello and the same flags leave it be.
+hello.flags: FORCE
+	@echo '$(BUILD)' >hello.flags.new; \
+	if cmp -s hello.flags.new hello.flags; then rm -f hello.flags.new; \
+	else mv -f hello.flags.new hello.flags; rm -f hello; fi
+
+FORCE:
 
 run: hello
 	./hello
 
 check: hello
+	@command -v bats >/dev/null || \
+		{ echo 'make check needs bats: apt-get install bats' >&2; exit 1; }
 	bats hello.bats
 
 # Started directly, not through a shell, against programs that do as little.
@@ -41,13 +66,39 @@ bench: hello
 
 install: hello
 	$(INSTALL) -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MANDIR)/man1
-	$(INSTALL) -m 755 hello $(DESTDIR)$(BINDIR)/hello
-	$(INSTALL) -m 644 hello.1 $(DESTDIR)$(MANDIR)/man1/hello.1
+	$(INSTALL_PROGRAM) hello $(DESTDIR)$(BINDIR)/hello
+	$(INSTALL_DATA) hello.1 $(DESTDIR)$(MANDIR)/man1/hello.1
+
+install-strip:
+	$(MAKE) INSTALL_PROGRAM='$(INSTALL_PROGRAM) -s' install
 
 uninstall:
 	rm -f $(DESTDIR)$(BINDIR)/hello $(DESTDIR)$(MANDIR)/man1/hello.1
 
-clean:
-	rm -f hello
+# The last commit's tracked files, in the same bytes for the same commit:
+# the archive takes its order, owners and times from the commit, and gzip
+# leaves out the time stamp.
+dist:
+	git -c tar.umask=022 archive --format=tar --prefix=$(DIST)/ -o $(DIST).tar HEAD
+	gzip -9nf $(DIST).tar
 
-.PHONY: all run check bench install uninstall clean
+# Build, test, install and uninstall from the unpacked tarball, so that a
+# file missing from it shows before a release does.
+distcheck: dist
+	@set -e; tmp=$$(mktemp -d); trap 'rm -rf "$$tmp"' EXIT; \
+	gzip -dc $(DIST).tar.gz | (cd "$$tmp" && tar -xf -); \
+	cd "$$tmp/$(DIST)"; find . | sort >"$$tmp/files"; \
+	$(MAKE); $(MAKE) check; \
+	$(MAKE) install DESTDIR="$$tmp/stage"; \
+	$(MAKE) uninstall DESTDIR="$$tmp/stage"; \
+	if find "$$tmp/stage" ! -type d | grep .; then \
+		echo 'make distcheck: uninstall left files behind' >&2; exit 1; fi; \
+	$(MAKE) clean; \
+	if ! find . | sort | cmp -s - "$$tmp/files"; then \
+		echo 'make distcheck: make clean left files behind' >&2; exit 1; fi
+	@echo '$(DIST).tar.gz is ready for release'
+
+clean:
+	rm -f hello hello.flags hello.flags.new $(DIST).tar $(DIST).tar.gz
+
+.PHONY: all run check bench install install-strip uninstall dist distcheck clean FORCE
