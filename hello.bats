@@ -1,6 +1,7 @@
 #!/usr/bin/env bats
 # Black-box tests of the built program: its exact output, what it ignores,
-# and how it reports a write that fails.
+# and how it reports a write that fails; and that its documents carry the
+# version that the Makefile gives.
 
 setup() {
 	hello=${HELLO:-$BATS_TEST_DIRNAME/hello}
@@ -126,4 +127,12 @@ fails() {
 	bash -c 'exec 3> >(:); wait $!; exec /bin/echo >&3' 2>/dev/null || status=$?
 	[ "$status" -eq 141 ] || skip "SIGPIPE is ignored here"
 	fails 141 '' 'exec 3> >(:); wait $!; "$hello" >&3'
+}
+
+@test "the manual page and NEWS carry the version that the Makefile gives" {
+	local dir=$BATS_TEST_DIRNAME version
+	version=$(sed -n 's/^VERSION = //p' "$dir/Makefile")
+	[ -n "$version" ]
+	grep -q "^\.TH HELLO 1 [0-9-]* \"hello $version\" " "$dir/hello.1"
+	head -n 1 "$dir/NEWS" | grep -q "^hello $version "
 }
