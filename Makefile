@@ -64,7 +64,12 @@ bench: hello
 	hyperfine -N --warmup 200 ./hello /bin/true \
 		"/bin/echo 'hello, world'" "/usr/bin/printf 'hello, world\\n'"
 
-install: hello
+# Installs hello as built, whatever flags built it, and builds it only
+# when it is missing or older than its source: root's make need not
+# repeat the user's flags, and a BSD system makefile may add to CPPFLAGS
+# when DESTDIR is set.
+install:
+	@if [ ! -f hello ] || [ test -nt hello ]; then $(MAKE) hello; fi
 	$(INSTALL) -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MANDIR)/man1
 	$(INSTALL_PROGRAM) hello $(DESTDIR)$(BINDIR)/hello
 	$(INSTALL_DATA) hello.1 $(DESTDIR)$(MANDIR)/man1/hello.1
