@@ -43,7 +43,7 @@ test: ;
 # The build's command line, rewritten only when it changes, so that other
 # flags rebuild hello and the same flags leave it be.
 hello.flags: FORCE
-	@echo '$(BUILD)' >hello.flags.new; \
+	@printf '%s\n' '$(BUILD)' >hello.flags.new; \
 	if cmp -s hello.flags.new hello.flags; then rm -f hello.flags.new; \
 	else mv -f hello.flags.new hello.flags; rm -f hello; fi
 
@@ -84,6 +84,8 @@ uninstall:
 # the archive takes its order, owners and times from the commit, and gzip
 # leaves out the time stamp.
 dist:
+	@[ -z "$$(git rev-parse --show-prefix)" ] || \
+		{ echo 'make dist needs the top of a git checkout of hello' >&2; exit 1; }
 	git -c tar.umask=022 archive --format=tar --prefix=$(DIST)/ -o $(DIST).tar HEAD
 	gzip -9nf $(DIST).tar
 
