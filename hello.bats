@@ -81,10 +81,12 @@ fails() {
 @test "the line leaves in a single write where standard output reports a tiny block size" {
 	[ "$(uname -m)" = x86_64 ] || skip "the debugger script reads x86-64 registers"
 	gdb -q -batch -nx -ex run --args true >/dev/null 2>&1 || skip "gdb cannot run here"
-	# At each stat of descriptor 1, report a block size of 8 bytes, as some
-	# mounts do; log every write. A syscall stop has rax -ENOSYS on entry.
+	# Where descriptor 1 is stat'ed, report a block size (st_blksize, 56
+	# bytes into the x86-64 struct stat) of 8 bytes, as some mounts do; log
+	# every write. A syscall stop has rax at -ENOSYS on entry.
 	cat >"$tmp/tiny.gdb" <<-'EOF'
 		set startup-with-shell off
+		set disable-randomization off
 		set logging redirect on
 		set logging enabled on
 		catch syscall newfstatat fstat write
