@@ -1,19 +1,27 @@
 #!/usr/bin/env bats
-# Black-box tests of the built program: its exact output, what it ignores,
-# and how it reports a write that fails; and that its documents carry the
-# version that the Makefile gives.
+# Black-box tests of the built program, or of the command given as HELLO:
+# its exact output, what it ignores, and how it reports a write that
+# fails; and that its documents carry the version that the Makefile gives.
 
 setup() {
 	hello=${HELLO:-$BATS_TEST_DIRNAME/hello}
 	tmp=$(mktemp -d)
-	export hello tmp
 	out=$tmp/out
 	err=$tmp/err
+	export hello tmp out err
 	printf 'hello, world\n' >"$tmp/greeting"
 }
 
 teardown() {
 	rm -rf "$tmp"
+}
+
+# runs CMD: runs the shell command CMD, in which $hello is the program,
+# with its standard output in $out and its standard error in $err. What
+# the shell itself says on starting (of a locale that is not installed,
+# say) goes apart, to $tmp/shell.
+runs() {
+	"$BASH" -c 'exec >"$out" 2>"$err"; eval "$1"' bash "$1" 2>"$tmp/shell"
 }
 
 # report CMD STATUS: shows what CMD did, for a check that failed.
@@ -22,14 +30,18 @@ report() {
 	od -c "$out"
 	printf 'stderr:\n'
 	od -c "$err"
+	if [ -s "$tmp/shell" ]; then
+		printf 'the shell said:\n'
+		cat "$tmp/shell"
+	fi
 	return 1
 }
 
-# greets CMD: the shell command CMD, in which $hello is the program,
-# writes exactly the greeting line, nothing on standard error, and exits 0.
+# greets CMD: CMD writes exactly the greeting line, nothing on standard
+# error, and exits 0.
 greets() {
 	local status=0
-	bash -c "$1" >"$out" 2>"$err" || status=$?
+	runs "$1" || status=$?
 	if [ "$status" -ne 0 ] || ! cmp -s "$tmp/greeting" "$out" || [ -s "$err" ]; then
 		report "$1" "$status"
 	fi
@@ -40,16 +52,45 @@ greets() {
 # (or nothing, where MESSAGE is empty).
 fails() {
 	local status=0 want=${2:+$2$'\n'}
-	bash -c "$3" >"$out" 2>"$err" || status=$?
+	runs "$3" || status=$?
 	if [ "$status" -ne "$1" ] || [ -s "$out" ] || [ "$(cat "$err"; echo .)" != "$want." ]; then
 		report "$3" "$status, wanted $1"
 	fi
 }
 
+# needs TOOL: skips the test where TOOL is not installed.
+needs() {
+	command -v "$1" >/dev/null || skip "$1 is not installed"
+}
+
+# traced: ready to run the program under ptrace, which a leak checker
+# built into it would refuse.
+traced() {
+	export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+}
+
+# writes_once TRACE: TRACE holds one call, a write or a writev to
+# descriptor 1 whose only part that is not empty is the greeting line.
+writes_once() {
+	local calls
+	calls=$(tr -s ' ' <"$1" | sed -e 's/iov_base=//g; s/iov_len=//g' \
+		-e 's/{NULL, 0}, //g; s/, {NULL, 0}//g; s/{"", 0}, //g; s/, {"", 0}//g' \
+		-e 's/^writev(1, \[{\(.*\)}\], [0-9]*)/write(1, \1)/')
+	[ "$calls" = 'write(1, "hello, world\n", 13) = 13' ] || { cat "$1"; false; }
+}
+
+# gone: a shell command that leaves descriptor 3 a pipe whose reader has
+# gone away.
+gone='exec 3> >(:); wait $!'
+needs_gone() {
+	[ "${BASH_VERSINFO[0]}${BASH_VERSINFO[1]}" -ge 44 ] ||
+		skip "waiting for a process substitution needs bash 4.4, not $BASH_VERSION"
+}
+
 @test "writes exactly the greeting line and exits 0" {
 	greets '"$hello"'
 	greets '"$hello" | cat'
-	[ "$(od -An -tx1 "$out")" = " 68 65 6c 6c 6f 2c 20 77 6f 72 6c 64 0a" ]
+	[ "$(od -An -tx1 "$out" | tr -d ' \n')" = 68656c6c6f2c20776f726c640a ]
 }
 
 @test "arguments make no difference" {
@@ -63,8 +104,9 @@ fails() {
 
 @test "environment and standard input make no difference" {
 	greets 'env -i "$hello"'
-	greets 'LC_ALL=tr_TR.UTF-8 LANG=ja_JP.UTF-8 LANGUAGE=fr "$hello"'
-	greets 'POSIXLY_CORRECT=1 TERM=dumb COLUMNS=3 "$hello"'
+	greets 'env LC_ALL=tr_TR.UTF-8 LANG=ja_JP.UTF-8 LANGUAGE=fr "$hello"'
+	greets 'env LC_ALL=xx_XX.UTF-8 LC_CTYPE=C.UTF-8 "$hello"'
+	greets 'env POSIXLY_CORRECT=1 TERM=dumb COLUMNS=3 "$hello"'
 	greets '"$hello" <&-'
 	greets '"$hello" </dev/null'
 	greets 'yes | "$hello"'
@@ -72,24 +114,29 @@ fails() {
 }
 
 @test "the line leaves in a single write" {
-	strace -o /dev/null true 2>/dev/null || skip "strace cannot run here"
+	needs strace
+	strace -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
+	traced
 	strace -qq -o "$tmp/trace" -e trace=write,writev,pwrite64,pwritev "$hello" >"$out"
 	cmp "$tmp/greeting" "$out"
-	[ "$(tr -s ' ' <"$tmp/trace")" = 'write(1, "hello, world\n", 13) = 13' ]
+	writes_once "$tmp/trace"
 }
 
 @test "the line leaves in a single write where standard output reports a tiny block size" {
-	[ "$(uname -m)" = x86_64 ] || skip "the debugger script reads x86-64 registers"
-	gdb -q -batch -nx -ex run --args true >/dev/null 2>&1 || skip "gdb cannot run here"
+	[ "$(od -An -tx1 -N 20 "$hello" | tr -d ' \n' | cut -c 1-12,37-40)" = 7f454c4602013e00 ] ||
+		skip "the debugger script reads x86-64 registers, and $hello is not an x86-64 program"
+	needs gdb
+	traced
 	# Where descriptor 1 is stat'ed, report a block size (st_blksize, 56
 	# bytes into the x86-64 struct stat) of 8 bytes, as some mounts do; log
-	# every write. A syscall stop has rax at -ENOSYS on entry.
+	# every write, and every part of a writev. A syscall stop has rax at
+	# -ENOSYS on entry.
 	cat >"$tmp/tiny.gdb" <<-'EOF'
 		set startup-with-shell off
 		set disable-randomization off
 		set logging redirect on
 		set logging enabled on
-		catch syscall newfstatat fstat write
+		catch syscall newfstatat fstat write writev
 		commands
 		silent
 		if $rax == -38 && $orig_rax == 1
@@ -97,22 +144,40 @@ fails() {
 		output *(char *)$rsi@$rdx
 		printf ", %d)\n", $rdx
 		end
-		if $rax == 0 && $rdi == 1 && $orig_rax != 1
+		if $rax == -38 && $orig_rax == 20
+		set $i = 0
+		while $i < $rdx
+		set $part = (long *)$rsi + 2 * $i
+		if $part[1] != 0
+		printf "write(%d, ", $rdi
+		output *(char *)$part[0]@$part[1]
+		printf ", %d)\n", $part[1]
+		end
+		set $i = $i + 1
+		end
+		end
+		if $rax == 0 && $rdi == 1 && $orig_rax != 1 && $orig_rax != 20
 		set {long}(($orig_rax == 5 ? $rsi : $rdx) + 56) = 8
 		end
 		continue
 		end
-		run
-		quit $_exitcode
 	EOF
-	greets 'gdb -q -batch -nx -ex "set logging file $tmp/log" -x "$tmp/tiny.gdb" --args "$hello"'
+	gdb -q -batch -nx -ex "set logging file $tmp/log" -x "$tmp/tiny.gdb" "$hello" \
+		</dev/null >"$tmp/probe" 2>&1
+	[ ! -s "$tmp/probe" ] || skip "this gdb cannot run the script: $(head -n 1 "$tmp/probe")"
+	greets 'gdb -q -batch -nx -ex "set logging file $tmp/log" -x "$tmp/tiny.gdb" \
+		-ex run -ex "quit \$_exitcode" --args "$hello"'
 	[ "$(grep '^write' "$tmp/log")" = 'write(1, "hello, world\n", 13)' ] || { cat "$tmp/log"; false; }
 }
 
 @test "a failed write is reported with status 1" {
-	fails 1 'hello: write error: No space left on device' '"$hello" >/dev/full'
 	fails 1 'hello: write error: Bad file descriptor' '"$hello" 1</dev/null'
-	fails 1 'hello: write error: Broken pipe' 'exec 3> >(:); wait $!; trap "" PIPE; "$hello" >&3'
+	fails 1 'hello: write error: Bad file descriptor' '"$hello" -x --help <&- 1</dev/null'
+}
+
+@test "a full device is reported with status 1" {
+	[ -c /dev/full ] || skip "there is no /dev/full here"
+	fails 1 'hello: write error: No space left on device' '"$hello" >/dev/full'
 	fails 1 'hello: write error: No space left on device' '"$hello" -x --help <&- >/dev/full'
 }
 
@@ -125,10 +190,16 @@ fails() {
 }
 
 @test "a reader that went away ends it by SIGPIPE, silently" {
+	needs_gone
 	local status=0
-	bash -c 'exec 3> >(:); wait $!; exec /bin/echo >&3' 2>/dev/null || status=$?
+	runs "$gone; exec /bin/echo >&3" || status=$?
 	[ "$status" -eq 141 ] || skip "SIGPIPE is ignored here"
-	fails 141 '' 'exec 3> >(:); wait $!; "$hello" >&3'
+	fails 141 '' "$gone; \"\$hello\" >&3"
+}
+
+@test "a reader that went away, with SIGPIPE ignored, is reported with status 1" {
+	needs_gone
+	fails 1 'hello: write error: Broken pipe' "$gone; trap '' PIPE; \"\$hello\" >&3"
 }
 
 @test "the manual page and NEWS carry the version that the Makefile gives" {
