@@ -33,8 +33,8 @@ COMPILE = $(CXX) $(CPPFLAGS) $(WARNINGS) $(CXXFLAGS) -x c++ -c test -o hello.o
 LINK = $(CXX) $(CXXFLAGS) $(LDFLAGS) hello.o $(LDLIBS) -o hello
 STATICLINK = $(CXX) $(CXXFLAGS) $(STATICFLAGS) $(LDFLAGS) hello.o $(LDLIBS) -o hello
 
-BATS = @command -v bats >/dev/null || \
-	{ echo 'make $@ needs bats, which is not installed' >&2; exit 1; }; bats
+NEEDBATS = command -v bats >/dev/null || \
+	{ echo 'make $@ needs bats, which is not installed' >&2; exit 1; }
 
 all: hello
 
@@ -72,14 +72,16 @@ run: hello
 	./hello
 
 check: hello
-	$(BATS) hello.bats
+	@$(NEEDBATS)
+	bats hello.bats
 
 # The suite against the installed program, after make install with the
 # same DESTDIR, PREFIX and BINDIR.
 installcheck:
+	@$(NEEDBATS)
 	@[ -x "$(DESTDIR)$(BINDIR)/hello" ] && [ -f "$(DESTDIR)$(MANDIR)/man1/hello.1" ] || \
 		{ echo 'make installcheck: hello is not installed in $(DESTDIR)$(PREFIX)' >&2; exit 1; }
-	HELLO="$(DESTDIR)$(BINDIR)/hello" $(BATS) hello.bats
+	HELLO="$(DESTDIR)$(BINDIR)/hello" bats hello.bats
 
 # Started directly, not through a shell, against programs that do as
 # little, and against other builds given as OTHERS.
