@@ -69,14 +69,12 @@ traced() {
 	export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 }
 
-# writes_once TRACE: TRACE holds one call, a write or a writev to
-# descriptor 1 whose only part that is not empty is the greeting line.
+# writes_once LOG: LOG, a line for each call that wrote, holds one line,
+# a write or a writev to descriptor 1 of 13 bytes; with the output that
+# cmp has checked, that call carried the greeting line whole.
 writes_once() {
-	local calls
-	calls=$(tr -s ' ' <"$1" | sed -e 's/iov_base=//g; s/iov_len=//g' \
-		-e 's/{NULL, 0}, //g; s/, {NULL, 0}//g; s/{"", 0}, //g; s/, {"", 0}//g' \
-		-e 's/^writev(1, \[{\(.*\)}\], [0-9]*)/write(1, \1)/')
-	[ "$calls" = 'write(1, "hello, world\n", 13) = 13' ] || { cat "$1"; false; }
+	tr -s ' ' <"$1" | grep -Eqx 'writev?\(1, .*\) = 13' && [ "$(wc -l <"$1")" -eq 1 ] ||
+		{ cat "$1"; false; }
 }
 
 # gone: a shell command that leaves descriptor 3 a pipe whose reader has
@@ -129,8 +127,8 @@ needs_gone() {
 	traced
 	# Where descriptor 1 is stat'ed, report a block size (st_blksize, 56
 	# bytes into the x86-64 struct stat) of 8 bytes, as some mounts do; log
-	# every write, and every part of a writev. A syscall stop has rax at
-	# -ENOSYS on entry.
+	# every write and writev with the bytes it asks to write. A syscall
+	# stop has rax at -ENOSYS on entry.
 	cat >"$tmp/tiny.gdb" <<-'EOF'
 		set startup-with-shell off
 		set disable-randomization off
@@ -140,21 +138,16 @@ needs_gone() {
 		commands
 		silent
 		if $rax == -38 && $orig_rax == 1
-		printf "write(%d, ", $rdi
-		output *(char *)$rsi@$rdx
-		printf ", %d)\n", $rdx
+		printf "write(%d, ...) = %d\n", $rdi, $rdx
 		end
 		if $rax == -38 && $orig_rax == 20
 		set $i = 0
+		set $n = 0
 		while $i < $rdx
-		set $part = (long *)$rsi + 2 * $i
-		if $part[1] != 0
-		printf "write(%d, ", $rdi
-		output *(char *)$part[0]@$part[1]
-		printf ", %d)\n", $part[1]
-		end
+		set $n = $n + ((long *)$rsi)[2 * $i + 1]
 		set $i = $i + 1
 		end
+		printf "writev(%d, ...) = %d\n", $rdi, $n
 		end
 		if $rax == 0 && $rdi == 1 && $orig_rax != 1 && $orig_rax != 20
 		set {long}(($orig_rax == 5 ? $rsi : $rdx) + 56) = 8
@@ -167,7 +160,8 @@ needs_gone() {
 	[ ! -s "$tmp/probe" ] || skip "this gdb cannot run the script: $(head -n 1 "$tmp/probe")"
 	greets 'gdb -q -batch -nx -ex "set logging file $tmp/log" -x "$tmp/tiny.gdb" \
 		-ex run -ex "quit \$_exitcode" --args "$hello"'
-	[ "$(grep '^write' "$tmp/log")" = 'write(1, "hello, world\n", 13)' ] || { cat "$tmp/log"; false; }
+	grep '^write' "$tmp/log" >"$tmp/writes" || true
+	writes_once "$tmp/writes"
 }
 
 @test "a failed write is reported with status 1" {
