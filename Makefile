@@ -33,8 +33,9 @@ COMPILE = $(CXX) $(CPPFLAGS) $(WARNINGS) $(CXXFLAGS) -x c++ -c test -o hello.o
 LINK = $(CXX) $(CXXFLAGS) $(LDFLAGS) hello.o $(LDLIBS) -o hello
 STATICLINK = $(CXX) $(CXXFLAGS) $(STATICFLAGS) $(LDFLAGS) hello.o $(LDLIBS) -o hello
 
-NEEDBATS = command -v bats >/dev/null || \
-	{ echo 'make $@ needs bats, which is not installed' >&2; exit 1; }
+# $(NEEDS) TOOL stops the target, saying so, where TOOL is not installed.
+NEEDS = needs() { command -v "$$1" >/dev/null || \
+	{ echo "make $@ needs $$1, which is not installed" >&2; exit 1; }; }; needs
 
 all: hello
 
@@ -72,13 +73,13 @@ run: hello
 	./hello
 
 check: hello
-	@$(NEEDBATS)
+	@$(NEEDS) bats
 	bats hello.bats
 
 # The suite against the installed program, after make install with the
 # same DESTDIR, PREFIX and BINDIR.
 installcheck:
-	@$(NEEDBATS)
+	@$(NEEDS) bats
 	@[ -x "$(DESTDIR)$(BINDIR)/hello" ] && [ -f "$(DESTDIR)$(MANDIR)/man1/hello.1" ] || \
 		{ echo 'make installcheck: hello is not installed in $(DESTDIR)$(PREFIX)' >&2; exit 1; }
 	HELLO="$(DESTDIR)$(BINDIR)/hello" bats hello.bats
@@ -87,8 +88,7 @@ installcheck:
 # little, and against other builds given as OTHERS.
 OTHERS =
 bench: hello
-	@command -v hyperfine >/dev/null || \
-		{ echo 'make bench needs hyperfine, which is not installed' >&2; exit 1; }
+	@$(NEEDS) hyperfine
 	hyperfine -N --warmup 200 ./hello $(OTHERS) /bin/true \
 		"/bin/echo 'hello, world'" "/usr/bin/printf 'hello, world\\n'"
 
@@ -112,8 +112,7 @@ uninstall:
 # the archive takes its order, owners and times from the commit, and gzip
 # leaves out the time stamp.
 dist:
-	@command -v git >/dev/null || \
-		{ echo 'make dist needs git, which is not installed' >&2; exit 1; }
+	@$(NEEDS) git
 	@[ "$$(git rev-parse --show-prefix 2>/dev/null || echo none)" = "" ] || \
 		{ echo 'make dist needs the top of a git checkout of hello' >&2; exit 1; }
 	git -c tar.umask=022 archive --format=tar --prefix=$(DIST)/ -o $(DIST).tar HEAD
