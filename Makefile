@@ -1,7 +1,7 @@
 # hello: write a greeting to standard output.
 # Portable make: GNU make and BSD make read it alike.
 
-VERSION = 1.1
+VERSION = 1.2
 PREFIX = /usr/local
 BINDIR = $(PREFIX)/bin
 MANDIR = $(PREFIX)/share/man
@@ -12,15 +12,15 @@ MANDIR = $(PREFIX)/share/man
 WARNINGS = -Wall -Wextra -Wpedantic -Wconversion -Wshadow
 CXXFLAGS ?= -O2
 
-# Start-up is the program's whole cost. A static link skips the dynamic
-# loader, and asking for no separate code segment and no read-only remap
-# after relocation leaves less to map: the GNU linker then puts code and
-# read-only data in one segment, other linkers in a few. The program takes
-# no input, so the address randomisation and remapping given up here
-# protect nothing. Where the static link fails (no static C library, a
-# linker that rejects an option), hello is linked the ordinary way
-# instead; STATICFLAGS= asks for that from the start.
+# STATIC_LINK=yes links statically, for a quicker start: no dynamic loader,
+# and with no separate code segment and no read-only remap after
+# relocation there is less to map (the GNU linker then puts code and
+# read-only data in one segment, other linkers in a few). The program
+# takes no input, so the address randomisation given up protects
+# nothing; but a C library update never reaches a static binary, so the
+# default is the ordinary link.
 STATICFLAGS = -static -Wl,-z,noseparate-code -Wl,-z,norelro
+LINKFLAGS_yes = $(STATICFLAGS)
 
 INSTALL = install
 INSTALL_PROGRAM = $(INSTALL) -m 755
@@ -30,8 +30,7 @@ DIST = hello-$(VERSION)
 
 # The source is the file named "test", which has no extension.
 COMPILE = $(CXX) $(CPPFLAGS) $(WARNINGS) $(CXXFLAGS) -x c++ -c test -o hello.o
-LINK = $(CXX) $(CXXFLAGS) $(LDFLAGS) hello.o $(LDLIBS) -o hello
-STATICLINK = $(CXX) $(CXXFLAGS) $(STATICFLAGS) $(LDFLAGS) hello.o $(LDLIBS) -o hello
+LINK = $(CXX) $(CXXFLAGS) $(LINKFLAGS_$(STATIC_LINK)) $(LDFLAGS) hello.o $(LDLIBS) -o hello
 
 # $(NEEDS) TOOL stops the target, saying so, where TOOL is not installed.
 NEEDS = needs() { command -v "$$1" >/dev/null || \
@@ -42,18 +41,10 @@ all: hello
 hello.o: test hello.flags
 	$(COMPILE)
 
-# Only the link is tried twice, never the compile; a failed static link
-# is told in one line, with the first line of the linker's reason.
 hello: hello.o
-	@if [ -n '$(STATICFLAGS)' ]; then \
-		printf '%s\n' '$(STATICLINK)'; \
-		if why=$$($(STATICLINK) 2>&1); then \
-			[ -z "$$why" ] || printf '%s\n' "$$why" >&2; exit 0; \
-		fi; \
-		printf 'static link failed (%s); linking without STATICFLAGS\n' \
-			"$$(printf '%s\n' "$$why" | sed -n 1p)" >&2; \
-	fi; \
-	printf '%s\n' '$(LINK)'; $(LINK)
+	@printf '%s\n' '$(LINK)'; $(LINK) || { [ '$(STATIC_LINK)' != yes ] || \
+		echo 'make: STATIC_LINK=yes needs the static C and C++ libraries (glibc-static and libstdc++-static on Fedora and RHEL; macOS has none)' >&2; \
+		exit 1; }
 
 # No built-in rule may ever remake the source from a test.c, test.o or
 # test.sh that happens to lie here: no suffix rules, and an empty recipe.
@@ -61,11 +52,19 @@ hello: hello.o
 test: ;
 
 # The build's command lines, rewritten only when they change, so that
-# other flags rebuild hello and the same flags leave it be.
+# other flags rebuild hello and the same flags leave it be. An install
+# on its own installs hello as built, where it is newer than its source:
+# root's make need not repeat the user's flags, and a BSD system makefile
+# adds to CPPFLAGS when DESTDIR is set. GNU make names the goals in
+# MAKECMDGOALS, BSD make in .TARGETS.
+GOALS = $(MAKECMDGOALS)$(.TARGETS)
 hello.flags: FORCE
-	@printf '%s\n' '$(COMPILE)' '$(STATICLINK)' >hello.flags.new; \
-	if cmp -s hello.flags.new hello.flags; then rm -f hello.flags.new; \
-	else mv -f hello.flags.new hello.flags; rm -f hello hello.o; fi
+	@case '$(STATIC_LINK)' in ''|yes|no) ;; *) \
+		echo "make: STATIC_LINK is yes or no, not $(STATIC_LINK)" >&2; exit 1;; esac; \
+	if [ '$(GOALS)' = install ] && [ hello -nt test ]; then exit 0; fi; \
+	flags=$$(printf '%s\n' '$(COMPILE)' '$(LINK)'); \
+	[ "$$(cat hello.flags 2>/dev/null)" = "$$flags" ] || \
+		{ rm -f hello hello.o && printf '%s\n' "$$flags" >hello.flags; }
 
 FORCE:
 
@@ -80,7 +79,8 @@ check: hello
 # same DESTDIR, PREFIX and BINDIR.
 installcheck:
 	@$(NEEDS) bats
-	@[ -x "$(DESTDIR)$(BINDIR)/hello" ] && [ -f "$(DESTDIR)$(MANDIR)/man1/hello.1" ] || \
+	@set -- "$(DESTDIR)$(MANDIR)/man1/hello.1"*; \
+	[ -x "$(DESTDIR)$(BINDIR)/hello" ] && [ -f "$$1" ] || \
 		{ echo 'make installcheck: hello is not installed in $(DESTDIR)$(PREFIX)' >&2; exit 1; }
 	HELLO="$(DESTDIR)$(BINDIR)/hello" bats hello.bats
 
@@ -89,15 +89,10 @@ installcheck:
 OTHERS =
 bench: hello
 	@$(NEEDS) hyperfine
-	hyperfine -N --warmup 200 ./hello $(OTHERS) /bin/true \
-		"/bin/echo 'hello, world'" "/usr/bin/printf 'hello, world\\n'"
+	hyperfine -N --warmup 200 ./hello $(OTHERS) true \
+		"echo 'hello, world'" "printf 'hello, world\\n'"
 
-# Installs hello as built, whatever flags built it, and builds it only
-# when it is missing or older than its source: root's make need not
-# repeat the user's flags, and a BSD system makefile may add to CPPFLAGS
-# when DESTDIR is set.
-install:
-	@if [ ! -f hello ] || [ test -nt hello ]; then $(MAKE) hello; fi
+install: hello
 	$(INSTALL) -d "$(DESTDIR)$(BINDIR)" "$(DESTDIR)$(MANDIR)/man1"
 	$(INSTALL_PROGRAM) hello "$(DESTDIR)$(BINDIR)/hello"
 	$(INSTALL_DATA) hello.1 "$(DESTDIR)$(MANDIR)/man1/hello.1"
@@ -137,6 +132,6 @@ distcheck: dist
 	@echo '$(DIST).tar.gz is ready for release'
 
 clean:
-	rm -f hello hello.o hello.flags hello.flags.new $(DIST).tar $(DIST).tar.gz
+	rm -f hello hello.o hello.flags $(DIST).tar $(DIST).tar.gz
 
 .PHONY: all run check installcheck bench install install-strip uninstall dist distcheck clean FORCE
