@@ -129,11 +129,7 @@ needs_gone() {
 	# bytes into the x86-64 struct stat) of 8 bytes, as some mounts do; log
 	# every write and writev with the bytes it asks to write. A syscall
 	# stop has rax at -ENOSYS on entry.
-	cat >"$tmp/tiny.gdb" <<-'EOF'
-		set startup-with-shell off
-		set disable-randomization off
-		set logging redirect on
-		set logging enabled on
+	cat >"$tmp/catch.gdb" <<-'EOF'
 		catch syscall newfstatat fstat write writev
 		commands
 		silent
@@ -155,11 +151,26 @@ needs_gone() {
 		continue
 		end
 	EOF
-	gdb -q -batch -nx -ex "set logging file $tmp/log" -x "$tmp/tiny.gdb" "$hello" \
-		</dev/null >"$tmp/probe" 2>&1
+	# gdb 12 renamed "set logging on" to "set logging enabled on" and warns
+	# of the old name, which gdb 11 and older know alone: the first that
+	# loads without a word is the one.
+	local on
+	for on in 'enabled on' on; do
+		{
+			printf 'set startup-with-shell off\nset disable-randomization off\n'
+			printf 'set logging redirect on\nset logging %s\n' "$on"
+			cat "$tmp/catch.gdb"
+		} >"$tmp/tiny.gdb"
+		gdb -q -batch -nx -ex "set logging file $tmp/log" -x "$tmp/tiny.gdb" "$hello" \
+			</dev/null >"$tmp/probe" 2>&1 || true
+		[ -s "$tmp/probe" ] || break
+	done
 	[ ! -s "$tmp/probe" ] || skip "this gdb cannot run the script: $(head -n 1 "$tmp/probe")"
+	# gdb 10 runs no catchpoint commands after a run that -ex gives, but
+	# does after one from a script.
+	printf 'run\nquit $_exitcode\n' >"$tmp/run.gdb"
 	greets 'gdb -q -batch -nx -ex "set logging file $tmp/log" -x "$tmp/tiny.gdb" \
-		-ex run -ex "quit \$_exitcode" --args "$hello"'
+		-x "$tmp/run.gdb" --args "$hello"'
 	grep '^write' "$tmp/log" >"$tmp/writes" || true
 	writes_once "$tmp/writes"
 }
@@ -186,7 +197,7 @@ needs_gone() {
 @test "a reader that went away ends it by SIGPIPE, silently" {
 	needs_gone
 	local status=0
-	runs "$gone; exec /bin/echo >&3" || status=$?
+	runs "$gone; exec echo >&3" || status=$?
 	[ "$status" -eq 141 ] || skip "SIGPIPE is ignored here"
 	fails 141 '' "$gone; \"\$hello\" >&3"
 }
