@@ -43,7 +43,7 @@ hello.o: test hello.flags
 
 hello: hello.o
 	@printf '%s\n' '$(LINK)'; $(LINK) || { [ '$(STATIC_LINK)' != yes ] || \
-		echo 'make: STATIC_LINK=yes needs the static C and C++ libraries (glibc-static and libstdc++-static on Fedora and RHEL; macOS has none)' >&2; \
+		echo 'make: STATIC_LINK=yes needs the static C and C++ libraries (glibc-static and libstdc++-static on Fedora and RHEL; macOS has none) and a linker that takes $(STATICFLAGS)' >&2; \
 		exit 1; }
 
 # No built-in rule may ever remake the source from a test.c, test.o or
