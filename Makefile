@@ -20,6 +20,7 @@ CXXFLAGS ?= -O2
 # nothing; but a C library update never reaches a static binary, so the
 # default is the ordinary link.
 STATICFLAGS = -static -Wl,-z,noseparate-code -Wl,-z,norelro
+# $(LINKFLAGS_$(STATIC_LINK)): STATICFLAGS for yes, nothing for no or empty.
 LINKFLAGS_yes = $(STATICFLAGS)
 
 INSTALL = install
