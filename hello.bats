@@ -69,11 +69,12 @@ traced() {
 	export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 }
 
-# writes_once LOG: LOG, a line for each call that wrote, holds one line,
-# a write or a writev to descriptor 1 of 13 bytes; with the output that
-# cmp has checked, that call carried the greeting line whole.
+# writes_once LOG FD BYTES: of LOG, a line for each call that wrote, one
+# alone is on descriptor FD, a write or a writev that wrote BYTES; with
+# the output that has been checked, that call carried it whole.
 writes_once() {
-	tr -s ' ' <"$1" | grep -Eqx 'writev?\(1, .*\) = 13' && [ "$(wc -l <"$1")" -eq 1 ] ||
+	grep -E "^writev?\\($2, " "$1" | tr -s ' ' >"$tmp/calls" || true
+	[ "$(wc -l <"$tmp/calls")" -eq 1 ] && grep -Eqx "writev?\\($2, .*\\) = $3" "$tmp/calls" ||
 		{ cat "$1"; false; }
 }
 
@@ -115,9 +116,8 @@ needs_gone() {
 	needs strace
 	strace -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
 	traced
-	strace -qq -o "$tmp/trace" -e trace=write,writev,pwrite64,pwritev "$hello" >"$out"
-	cmp "$tmp/greeting" "$out"
-	writes_once "$tmp/trace"
+	greets 'strace -qq -o "$tmp/trace" -e trace=write,writev,pwrite64,pwritev "$hello"'
+	writes_once "$tmp/trace" 1 13
 }
 
 @test "the line leaves in a single write where standard output reports a tiny block size" {
@@ -172,7 +172,7 @@ needs_gone() {
 	greets 'gdb -q -batch -nx -ex "set logging file $tmp/log" -x "$tmp/tiny.gdb" \
 		-x "$tmp/run.gdb" --args "$hello"'
 	grep '^write' "$tmp/log" >"$tmp/writes" || true
-	writes_once "$tmp/writes"
+	writes_once "$tmp/writes" 1 13
 }
 
 @test "a failed write is reported with status 1" {
@@ -184,6 +184,16 @@ needs_gone() {
 	[ -c /dev/full ] || skip "there is no /dev/full here"
 	fails 1 'hello: write error: No space left on device' '"$hello" >/dev/full'
 	fails 1 'hello: write error: No space left on device' '"$hello" -x --help <&- >/dev/full'
+}
+
+@test "the error line leaves in a single write" {
+	[ -c /dev/full ] || skip "there is no /dev/full here"
+	needs strace
+	strace -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
+	traced
+	fails 1 'hello: write error: No space left on device' \
+		'strace -qq -o "$tmp/trace" -e trace=write,writev,pwrite64,pwritev "$hello" >/dev/full'
+	writes_once "$tmp/trace" 2 "$(wc -c <"$err")"
 }
 
 @test "a closed standard output is reported with status 1" {
