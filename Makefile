@@ -54,15 +54,16 @@ test: ;
 
 # The build's command lines, rewritten only when they change, so that
 # other flags rebuild hello and the same flags leave it be. An install
-# on its own installs hello as built, where it is newer than its source:
-# root's make need not repeat the user's flags, and a BSD system makefile
-# adds to CPPFLAGS when DESTDIR is set. GNU make names the goals in
-# MAKECMDGOALS, BSD make in .TARGETS.
+# or an image on its own takes hello as built, where it is newer than its
+# source: root's make need not repeat the user's flags, a BSD system
+# makefile adds to CPPFLAGS when DESTDIR is set, and a build for another
+# system was made with a CXX that is not given again. GNU make names the
+# goals in MAKECMDGOALS, BSD make in .TARGETS.
 GOALS = $(MAKECMDGOALS)$(.TARGETS)
 hello.flags: FORCE
 	@case '$(STATIC_LINK)' in ''|yes|no) ;; *) \
 		echo "make: STATIC_LINK is yes or no, not $(STATIC_LINK)" >&2; exit 1;; esac; \
-	if [ '$(GOALS)' = install ] && [ hello -nt test ]; then exit 0; fi; \
+	case '$(GOALS)' in install|image) [ hello -nt test ] && exit 0;; esac; \
 	flags=$$(printf '%s\n' '$(COMPILE)' '$(LINK)'); \
 	[ "$$(cat hello.flags 2>/dev/null)" = "$$flags" ] || \
 		{ rm -f hello hello.o && printf '%s\n' "$$flags" >hello.flags; }
@@ -104,6 +105,51 @@ install-strip:
 uninstall:
 	rm -f "$(DESTDIR)$(BINDIR)/hello" "$(DESTDIR)$(MANDIR)/man1/hello.1"
 
+# A container image from scratch of hello as built, stripped, for the
+# platform that readelf reads in it; with podman, the same image for the
+# same hello at the commit's time (or SOURCE_DATE_EPOCH). A dynamically
+# linked hello would find no loader in it, and is refused.
+ENGINE =
+STRIP = strip
+READELF = readelf
+image: hello
+	@$(NEEDS) $(READELF); \
+	engine='$(ENGINE)'; \
+	[ -n "$$engine" ] || engine=$$(command -v podman || command -v docker) || \
+		{ echo 'make image needs podman or docker, and neither is installed' >&2; exit 1; }; \
+	elf=$$($(READELF) -hlA hello | sed -nE 's/^ *(Class|Data|Machine|Tag_CPU_arch): *//p; s/^ *(INTERP) .*/\1/p'); \
+	case $$(echo $$elf) in \
+	*INTERP*) echo 'make image: hello is dynamically linked; build it statically (make STATIC_LINK=yes, or the musl build)' >&2; exit 1;; \
+	'ELF64 '*little*X86-64*) platform=amd64;; \
+	'ELF32 '*little*80386*) platform=386;; \
+	'ELF64 '*little*AArch64*) platform=arm64/v8;; \
+	'ELF32 '*little*ARM\ v5*) platform=arm/v5;; \
+	'ELF32 '*little*ARM\ v6*) platform=arm/v6;; \
+	'ELF32 '*little*ARM\ v7*) platform=arm/v7;; \
+	'ELF64 '*little*PowerPC64*) platform=ppc64le;; \
+	'ELF64 '*big*PowerPC64*) platform=ppc64;; \
+	'ELF64 '*big*S/390*) platform=s390x;; \
+	'ELF64 '*little*RISC-V*) platform=riscv64;; \
+	'ELF64 '*little*MIPS*) platform=mips64le;; \
+	'ELF64 '*big*MIPS*) platform=mips64;; \
+	'ELF32 '*little*MIPS*) platform=mipsle;; \
+	'ELF32 '*big*MIPS*) platform=mips;; \
+	'ELF64 '*little*LoongArch*) platform=loong64;; \
+	*) echo "make image: no container platform is known for hello ("$$elf")" >&2; exit 1;; \
+	esac; \
+	dir=$$(mktemp -d) && trap 'rm -rf "$$dir"' EXIT && cp hello "$$dir" && \
+	$(STRIP) "$$dir/hello" && chmod 755 "$$dir/hello" || \
+		{ echo 'make image: $(STRIP) did not strip hello: name one for its architecture in STRIP' >&2; exit 1; }; \
+	set -- --platform "linux/$$platform" -t hello:$(VERSION) -t hello:latest -f "$$PWD/Dockerfile"; \
+	case $${engine##*/} in podman*) \
+		time=$${SOURCE_DATE_EPOCH-}; \
+		[ -n "$$time" ] || [ "$$(git rev-parse --show-prefix 2>/dev/null || echo none)" != "" ] || \
+			time=$$(git log -1 --format=%ct); \
+		set -- "$$@" --no-cache $${time:+--timestamp "$$time"}; \
+		"$$engine" build --help | grep -q identity-label && set -- "$$@" --identity-label=false;; \
+	esac; \
+	echo "$$engine build $$*" "$$dir"; "$$engine" build "$$@" "$$dir"
+
 # The last commit's tracked files, in the same bytes for the same commit:
 # the archive takes its order, owners and times from the commit, and gzip
 # leaves out the time stamp.
@@ -135,4 +181,4 @@ distcheck: dist
 clean:
 	rm -f hello hello.o hello.flags $(DIST).tar $(DIST).tar.gz
 
-.PHONY: all run check installcheck bench install install-strip uninstall dist distcheck clean FORCE
+.PHONY: all run check installcheck bench install install-strip uninstall image dist distcheck clean FORCE
