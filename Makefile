@@ -108,8 +108,10 @@ uninstall:
 # A container image from scratch of hello as built, stripped, for the
 # platform that readelf reads in it; with podman, the same image for the
 # same hello at the commit's time (or SOURCE_DATE_EPOCH). A dynamically
-# linked hello would find no loader in it, and is refused.
+# linked hello would find no loader in it, and is refused. ENGINE names
+# podman or docker, where both are installed; IMAGEFLAGS go to its build.
 ENGINE =
+IMAGEFLAGS =
 STRIP = strip
 READELF = readelf
 image: hello
@@ -148,7 +150,7 @@ image: hello
 		set -- "$$@" --no-cache $${time:+--timestamp "$$time"}; \
 		"$$engine" build --help | grep -q identity-label && set -- "$$@" --identity-label=false;; \
 	esac; \
-	echo "$$engine build $$*" "$$dir"; "$$engine" build "$$@" "$$dir"
+	set -- "$$@" $(IMAGEFLAGS); echo "$$engine build $$*" "$$dir"; "$$engine" build "$$@" "$$dir"
 
 # The last commit's tracked files, in the same bytes for the same commit:
 # the archive takes its order, owners and times from the commit, and gzip
