@@ -1,7 +1,7 @@
 # hello: write a greeting to standard output.
 # Portable make: GNU make and BSD make read it alike.
 
-VERSION = 1.2
+VERSION = 1.3
 PREFIX = /usr/local
 BINDIR = $(PREFIX)/bin
 MANDIR = $(PREFIX)/share/man
