@@ -63,7 +63,7 @@ GOALS = $(MAKECMDGOALS)$(.TARGETS)
 hello.flags: FORCE
 	@case '$(STATIC_LINK)' in ''|yes|no) ;; *) \
 		echo "make: STATIC_LINK is yes or no, not $(STATIC_LINK)" >&2; exit 1;; esac; \
-	case '$(GOALS)' in install|image) [ hello -nt test ] && exit 0;; esac; \
+	case '$(GOALS)' in install|image) if [ hello -nt test ]; then exit 0; fi;; esac; \
 	flags=$$(printf '%s\n' '$(COMPILE)' '$(LINK)'); \
 	[ "$$(cat hello.flags 2>/dev/null)" = "$$flags" ] || \
 		{ rm -f hello hello.o && printf '%s\n' "$$flags" >hello.flags; }
