@@ -142,7 +142,7 @@ image: hello
 	dir=$$(mktemp -d) && trap 'rm -rf "$$dir"' EXIT && cp hello "$$dir" && \
 	$(STRIP) "$$dir/hello" && chmod 755 "$$dir/hello" || \
 		{ echo 'make image: $(STRIP) did not strip hello: name one for its architecture in STRIP' >&2; exit 1; }; \
-	set -- --platform "linux/$$platform" -t hello:$(VERSION) -t hello:latest -f "$$PWD/Dockerfile"; \
+	set -- --platform "linux/$$platform" -t hello:$(VERSION) -t hello:latest -f "$$PWD/packaging/Dockerfile"; \
 	case $${engine##*/} in podman*) \
 		time=$${SOURCE_DATE_EPOCH-}; \
 		[ -n "$$time" ] || [ "$$(git rev-parse --show-prefix 2>/dev/null || echo none)" != "" ] || \
