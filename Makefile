@@ -12,16 +12,15 @@ MANDIR = $(PREFIX)/share/man
 WARNINGS = -Wall -Wextra -Wpedantic -Wconversion -Wshadow
 CXXFLAGS ?= -O2
 
-# STATIC_LINK=yes links statically, for a quicker start: no dynamic loader,
-# and with no separate code segment and no read-only remap after
-# relocation there is less to map (the GNU linker then puts code and
-# read-only data in one segment, other linkers in a few). The program
-# takes no input, so the address randomisation given up protects
-# nothing; but a C library update never reaches a static binary, so the
-# default is the ordinary link.
+# STATIC_LINK=yes links statically, for a quicker start: no loader, and
+# less to map. The program takes no input, so the address randomisation
+# given up protects nothing; but a C library update never reaches a
+# static binary, so the default is the ordinary link. Where the static
+# link cannot be made, the linker says why, and a line of ours what it
+# needs. No or empty is the ordinary link.
 STATICFLAGS = -static -Wl,-z,noseparate-code -Wl,-z,norelro
-# $(LINKFLAGS_$(STATIC_LINK)): STATICFLAGS for yes, nothing for no or empty.
 LINKFLAGS_yes = $(STATICFLAGS)
+LINKFAILS_yes = || { echo 'make: STATIC_LINK=yes needs the static C and C++ libraries (glibc-static and libstdc++-static on Fedora and RHEL; macOS has none) and a linker that takes $(STATICFLAGS)' >&2; exit 1; }
 
 INSTALL = install
 INSTALL_PROGRAM = $(INSTALL) -m 755
@@ -33,6 +32,9 @@ DIST = hello-$(VERSION)
 COMPILE = $(CXX) $(CPPFLAGS) $(WARNINGS) $(CXXFLAGS) -x c++ -c test -o hello.o
 LINK = $(CXX) $(CXXFLAGS) $(LINKFLAGS_$(STATIC_LINK)) $(LDFLAGS) hello.o $(LDLIBS) -o hello
 
+# GNU make names the goals in MAKECMDGOALS, BSD make in .TARGETS.
+GOALS = $(MAKECMDGOALS)$(.TARGETS)
+
 # $(NEEDS) TOOL stops the target, saying so, where TOOL is not installed.
 NEEDS = needs() { command -v "$$1" >/dev/null || \
 	{ echo "make $@ needs $$1, which is not installed" >&2; exit 1; }; }; needs
@@ -43,28 +45,30 @@ hello.o: test hello.flags
 	$(COMPILE)
 
 hello: hello.o
-	@printf '%s\n' '$(LINK)'; $(LINK) || { [ '$(STATIC_LINK)' != yes ] || \
-		echo 'make: STATIC_LINK=yes needs the static C and C++ libraries (glibc-static and libstdc++-static on Fedora and RHEL; macOS has none) and a linker that takes $(STATICFLAGS)' >&2; \
-		exit 1; }
+	$(LINK) $(LINKFAILS_$(STATIC_LINK))
 
 # No built-in rule may ever remake the source from a test.c, test.o or
 # test.sh that happens to lie here: no suffix rules, and an empty recipe.
+# Asked for alone, make test stops on a prerequisite whose name says
+# where the tests are, and which make -n does not print.
 .SUFFIXES:
-test: ;
+NOTESTS_test = the-tests-run-with-make-check
+test: $(NOTESTS_$(GOALS)) ;
 
-# The build's command lines, rewritten only when they change, so that
-# other flags rebuild hello and the same flags leave it be. An install
-# or an image on its own takes hello as built, where it is newer than its
-# source: root's make need not repeat the user's flags, a BSD system
+# The build's command lines, word for word as the compiler gets them,
+# rewritten only when they change: other flags rebuild hello, the same
+# leave it be. Goals that only install, test the installed program,
+# uninstall or pack an image take hello as built, where it is newer than
+# its source: root need not repeat the user's flags, a BSD system
 # makefile adds to CPPFLAGS when DESTDIR is set, and a build for another
-# system was made with a CXX that is not given again. GNU make names the
-# goals in MAKECMDGOALS, BSD make in .TARGETS.
-GOALS = $(MAKECMDGOALS)$(.TARGETS)
+# system had a CXX that is not given again.
 hello.flags: FORCE
 	@case '$(STATIC_LINK)' in ''|yes|no) ;; *) \
 		echo "make: STATIC_LINK is yes or no, not $(STATIC_LINK)" >&2; exit 1;; esac; \
-	case '$(GOALS)' in install|image) if [ hello -nt test ]; then exit 0; fi;; esac; \
-	flags=$$(printf '%s\n' '$(COMPILE)' '$(LINK)'); \
+	only=; for goal in $(GOALS); do case $$goal in \
+		install|installcheck|uninstall|image) only=$${only:-yes};; *) only=no;; esac; done; \
+	if [ "$$only" = yes ] && [ hello -nt test ]; then exit 0; fi; \
+	flags=$$(printf '%s\n' $(COMPILE) '' $(LINK)); \
 	[ "$$(cat hello.flags 2>/dev/null)" = "$$flags" ] || \
 		{ rm -f hello hello.o && printf '%s\n' "$$flags" >hello.flags; }
 
@@ -105,52 +109,16 @@ install-strip:
 uninstall:
 	rm -f "$(DESTDIR)$(BINDIR)/hello" "$(DESTDIR)$(MANDIR)/man1/hello.1"
 
-# A container image from scratch of hello as built, stripped, for the
-# platform that readelf reads in it; with podman, the same image for the
-# same hello at the commit's time (or SOURCE_DATE_EPOCH). A dynamically
-# linked hello would find no loader in it, and is refused. ENGINE names
-# podman or docker, where both are installed; IMAGEFLAGS go to its build.
+# A container image from scratch of hello as built: packaging/image says
+# how. ENGINE names podman or docker, where both are installed; IMAGEFLAGS
+# go to its build.
 ENGINE =
 IMAGEFLAGS =
 STRIP = strip
 READELF = readelf
 image: hello
-	@$(NEEDS) $(READELF); \
-	engine='$(ENGINE)'; \
-	[ -n "$$engine" ] || engine=$$(command -v podman || command -v docker) || \
-		{ echo 'make image needs podman or docker, and neither is installed' >&2; exit 1; }; \
-	elf=$$($(READELF) -hlA hello | sed -nE 's/^ *(Class|Data|Machine|Tag_CPU_arch): *//p; s/^ *(INTERP) .*/\1/p'); \
-	case $$(echo $$elf) in \
-	*INTERP*) echo 'make image: hello is dynamically linked; build it statically (make STATIC_LINK=yes, or the musl build)' >&2; exit 1;; \
-	'ELF64 '*little*X86-64*) platform=amd64;; \
-	'ELF32 '*little*80386*) platform=386;; \
-	'ELF64 '*little*AArch64*) platform=arm64/v8;; \
-	'ELF32 '*little*ARM\ v5*) platform=arm/v5;; \
-	'ELF32 '*little*ARM\ v6*) platform=arm/v6;; \
-	'ELF32 '*little*ARM\ v7*) platform=arm/v7;; \
-	'ELF64 '*little*PowerPC64*) platform=ppc64le;; \
-	'ELF64 '*big*PowerPC64*) platform=ppc64;; \
-	'ELF64 '*big*S/390*) platform=s390x;; \
-	'ELF64 '*little*RISC-V*) platform=riscv64;; \
-	'ELF64 '*little*MIPS*) platform=mips64le;; \
-	'ELF64 '*big*MIPS*) platform=mips64;; \
-	'ELF32 '*little*MIPS*) platform=mipsle;; \
-	'ELF32 '*big*MIPS*) platform=mips;; \
-	'ELF64 '*little*LoongArch*) platform=loong64;; \
-	*) echo "make image: no container platform is known for hello ("$$elf")" >&2; exit 1;; \
-	esac; \
-	dir=$$(mktemp -d) && trap 'rm -rf "$$dir"' EXIT && cp hello "$$dir" && \
-	$(STRIP) "$$dir/hello" && chmod 755 "$$dir/hello" || \
-		{ echo 'make image: $(STRIP) did not strip hello: name one for its architecture in STRIP' >&2; exit 1; }; \
-	set -- --platform "linux/$$platform" -t hello:$(VERSION) -t hello:latest -f "$$PWD/packaging/Dockerfile"; \
-	case $${engine##*/} in podman*) \
-		time=$${SOURCE_DATE_EPOCH-}; \
-		[ -n "$$time" ] || [ "$$(git rev-parse --show-prefix 2>/dev/null || echo none)" != "" ] || \
-			time=$$(git log -1 --format=%ct); \
-		set -- "$$@" --no-cache $${time:+--timestamp "$$time"}; \
-		"$$engine" build --help | grep -q identity-label && set -- "$$@" --identity-label=false;; \
-	esac; \
-	set -- "$$@" $(IMAGEFLAGS); echo "$$engine build $$*" "$$dir"; "$$engine" build "$$@" "$$dir"
+	@VERSION='$(VERSION)' ENGINE='$(ENGINE)' IMAGEFLAGS='$(IMAGEFLAGS)' \
+		STRIP='$(STRIP)' READELF='$(READELF)' sh packaging/image
 
 # The last commit's tracked files, in the same bytes for the same commit:
 # the archive takes its order, owners and times from the commit, and gzip
