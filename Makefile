@@ -12,6 +12,13 @@ MANDIR = $(PREFIX)/share/man
 WARNINGS = -Wall -Wextra -Wpedantic -Wconversion -Wshadow
 CXXFLAGS ?= -O2
 
+# The program throws and catches nothing. Without exceptions or unwind
+# tables no build carries the C++ runtime's unwinder, which arm's tables
+# call for, and with it formatted output and an allocator. Given to the
+# link too, where Zig's driver picks the runtime from them; the user's
+# CXXFLAGS still come after, and win.
+NOUNWIND = -fno-exceptions -fno-unwind-tables -fno-asynchronous-unwind-tables
+
 # STATIC_LINK=yes links statically, for a quicker start: no dynamic loader,
 # and with no separate code segment and no read-only remap after
 # relocation there is less to map (the GNU linker then puts code and
@@ -30,8 +37,8 @@ INSTALL_DATA = $(INSTALL) -m 644
 DIST = hello-$(VERSION)
 
 # The source is the file named "test", which has no extension.
-COMPILE = $(CXX) $(CPPFLAGS) $(WARNINGS) $(CXXFLAGS) -x c++ -c test -o hello.o
-LINK = $(CXX) $(CXXFLAGS) $(LINKFLAGS_$(STATIC_LINK)) $(LDFLAGS) hello.o $(LDLIBS) -o hello
+COMPILE = $(CXX) $(CPPFLAGS) $(WARNINGS) $(NOUNWIND) $(CXXFLAGS) -x c++ -c test -o hello.o
+LINK = $(CXX) $(NOUNWIND) $(CXXFLAGS) $(LINKFLAGS_$(STATIC_LINK)) $(LDFLAGS) hello.o $(LDLIBS) -o hello
 
 # $(NEEDS) TOOL stops the target, saying so, where TOOL is not installed.
 NEEDS = needs() { command -v "$$1" >/dev/null || \
