@@ -7,10 +7,16 @@ BINDIR = $(PREFIX)/bin
 MANDIR = $(PREFIX)/share/man
 
 # The warnings are part of every build; the user's CXXFLAGS come after
-# them, so a warning can still be added or switched off there. A BSD
-# make's system makefile sets CXXFLAGS itself, and its default stands.
+# them and NOUNWIND, so that theirs win. A BSD make's system makefile
+# sets CXXFLAGS itself, and its default stands.
 WARNINGS = -Wall -Wextra -Wpedantic -Wconversion -Wshadow
 CXXFLAGS ?= -O2
+
+# The program throws and catches nothing. Without exceptions or unwind
+# tables no build carries the C++ runtime's unwinder, which arm's tables
+# call for, and with it formatted output and an allocator. Given to the
+# link too, where Zig's driver picks the runtime from them.
+NOUNWIND = -fno-exceptions -fno-unwind-tables -fno-asynchronous-unwind-tables
 
 # STATIC_LINK=yes links statically, for a quicker start: no loader, and
 # less to map. The program takes no input, so the address randomisation
@@ -29,8 +35,8 @@ INSTALL_DATA = $(INSTALL) -m 644
 DIST = hello-$(VERSION)
 
 # The source is the file named "test", which has no extension.
-COMPILE = $(CXX) $(CPPFLAGS) $(WARNINGS) $(CXXFLAGS) -x c++ -c test -o hello.o
-LINK = $(CXX) $(CXXFLAGS) $(LINKFLAGS_$(STATIC_LINK)) $(LDFLAGS) hello.o $(LDLIBS) -o hello
+COMPILE = $(CXX) $(CPPFLAGS) $(WARNINGS) $(NOUNWIND) $(CXXFLAGS) -x c++ -c test -o hello.o
+LINK = $(CXX) $(NOUNWIND) $(CXXFLAGS) $(LINKFLAGS_$(STATIC_LINK)) $(LDFLAGS) hello.o $(LDLIBS) -o hello
 
 # GNU make names the goals in MAKECMDGOALS, BSD make in .TARGETS.
 GOALS = $(MAKECMDGOALS)$(.TARGETS)

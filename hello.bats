@@ -16,12 +16,42 @@ teardown() {
 	rm -rf "$tmp"
 }
 
+# Each command that a test runs is killed after $limit seconds (whole
+# seconds, from HELLO_TIMEOUT), far more than the slowest build under
+# qemu or the sanitizers takes, so that a program that hangs fails the
+# test rather than hanging the suite. Where bats times a whole test
+# itself (from 1.7, with ps or pkill), it is given ten times that, for
+# what a test does outside runs.
+limit=${HELLO_TIMEOUT:-60}
+if [ -z "${BATS_TEST_TIMEOUT-}" ] && { command -v ps || command -v pkill; } >/dev/null; then
+	BATS_TEST_TIMEOUT=$((limit * 10))
+fi
+
 # runs CMD: runs the shell command CMD, in which $hello is the program,
 # with its standard output in $out and its standard error in $err. What
 # the shell itself says on starting (of a locale that is not installed,
-# say) goes apart, to $tmp/shell.
+# say) goes apart, to $tmp/shell. CMD runs in a process group of its own,
+# which a watchdog kills whole after $limit seconds, failing the test.
+# Job control is on only to start the two; a job's stdin stays the test's.
 runs() {
-	"$BASH" -c 'exec >"$out" 2>"$err"; eval "$1"' bash "$1" 2>"$tmp/shell"
+	local pid dog status=0
+	rm -f "$tmp/late"
+	set -m
+	"$BASH" -c 'exec >"$out" 2>"$err"; eval "$1"' bash "$1" 2>"$tmp/shell" &
+	pid=$!
+	{ sleep "$limit"; : >"$tmp/late"; kill -s KILL -- "-$pid"; } >/dev/null 2>&1 3>&- &
+	dog=$!
+	set +m
+	# The shell's word of a job killed is left out.
+	wait "$pid" 2>/dev/null || status=$?
+	kill -- "-$dog" 2>/dev/null || true
+	wait "$dog" 2>/dev/null || true
+	# Out of time, the test fails here, whatever its caller makes of a
+	# status (report always fails).
+	if [ -e "$tmp/late" ]; then
+		report "$1" "out of time, killed after $limit seconds" || exit 1
+	fi
+	return "$status"
 }
 
 # report CMD STATUS: shows what CMD did, for a check that failed.
@@ -161,8 +191,8 @@ needs_gone() {
 			printf 'set logging redirect on\nset logging %s\n' "$on"
 			cat "$tmp/catch.gdb"
 		} >"$tmp/tiny.gdb"
-		gdb -q -batch -nx -ex "set logging file $tmp/log" -x "$tmp/tiny.gdb" "$hello" \
-			</dev/null >"$tmp/probe" 2>&1 || true
+		runs 'gdb -q -batch -nx -ex "set logging file $tmp/log" -x "$tmp/tiny.gdb" "$hello" \
+			</dev/null >"$tmp/probe" 2>&1' || true
 		[ -s "$tmp/probe" ] || break
 	done
 	[ ! -s "$tmp/probe" ] || skip "this gdb cannot run the script: $(head -n 1 "$tmp/probe")"
