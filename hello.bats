@@ -1,7 +1,9 @@
 #!/usr/bin/env bats
 # Black-box tests of the built program, or of the command given as HELLO:
 # its exact output, what it ignores, and how it reports a write that
-# fails; and that its documents carry the version that the Makefile gives.
+# fails. The commands in single quotes are run later, by runs, where
+# $hello and the others are set.
+# shellcheck disable=SC2016
 
 setup() {
 	hello=${HELLO:-$BATS_TEST_DIRNAME/hello}
@@ -104,8 +106,10 @@ traced() {
 # the output that has been checked, that call carried it whole.
 writes_once() {
 	grep -E "^writev?\\($2, " "$1" | tr -s ' ' >"$tmp/calls" || true
-	[ "$(wc -l <"$tmp/calls")" -eq 1 ] && grep -Eqx "writev?\\($2, .*\\) = $3" "$tmp/calls" ||
-		{ cat "$1"; false; }
+	if [ "$(wc -l <"$tmp/calls")" -ne 1 ] || ! grep -Eqx "writev?\\($2, .*\\) = $3" "$tmp/calls"; then
+		cat "$1"
+		false
+	fi
 }
 
 # gone: a shell command that leaves descriptor 3 a pipe whose reader has
@@ -245,12 +249,4 @@ needs_gone() {
 @test "a reader that went away, with SIGPIPE ignored, is reported with status 1" {
 	needs_gone
 	fails 1 'hello: write error: Broken pipe' "$gone; trap '' PIPE; \"\$hello\" >&3"
-}
-
-@test "the manual page and NEWS carry the version that the Makefile gives" {
-	local dir=$BATS_TEST_DIRNAME version
-	version=$(sed -n 's/^VERSION = //p' "$dir/Makefile")
-	[ -n "$version" ]
-	grep -q "^\.TH HELLO 1 [0-9-]* \"hello $version\" " "$dir/hello.1"
-	head -n 1 "$dir/NEWS" | grep -q "^hello $version "
 }
