@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The hello authors
+# SPDX-License-Identifier: MIT
 # hello: write a greeting to standard output.
 # Portable make: GNU make and BSD make read it alike.
 

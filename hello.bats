@@ -1,4 +1,6 @@
 #!/usr/bin/env bats
+# SPDX-FileCopyrightText: 2026 The hello authors
+# SPDX-License-Identifier: MIT
 # Black-box tests of the built program, or of the command given as HELLO:
 # its exact output, what it ignores, and how it reports a write that
 # fails. The commands in single quotes are run later, by runs, where
