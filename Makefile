@@ -3,7 +3,7 @@
 # hello: write a greeting to standard output.
 # Portable make: GNU make and BSD make read it alike.
 
-VERSION = 1.3
+VERSION = 1.4
 PREFIX = /usr/local
 BINDIR = $(PREFIX)/bin
 MANDIR = $(PREFIX)/share/man
