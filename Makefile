@@ -4,28 +4,24 @@
 # Portable make: GNU make and BSD make read it alike.
 
 VERSION = 1.4
+DIST = hello-$(VERSION)
 PREFIX = /usr/local
 BINDIR = $(PREFIX)/bin
 MANDIR = $(PREFIX)/share/man
 
-# The warnings are part of every build; the user's CXXFLAGS come after
-# them and NOUNWIND, so that theirs win. A BSD make's system makefile
-# sets CXXFLAGS itself, and its default stands.
+# Part of every build, with the user's CXXFLAGS after them, to win. The
+# program throws nothing: without exceptions or unwind tables no build
+# carries the C++ runtime's unwinder, which arm's tables call for, and
+# with it formatted output and an allocator; Zig's driver picks the
+# runtime to link from them too. A BSD system makefile's CXXFLAGS stand.
 WARNINGS = -Wall -Wextra -Wpedantic -Wconversion -Wshadow
+NOUNWIND = -fno-exceptions -fno-unwind-tables -fno-asynchronous-unwind-tables
 CXXFLAGS ?= -O2
 
-# The program throws and catches nothing. Without exceptions or unwind
-# tables no build carries the C++ runtime's unwinder, which arm's tables
-# call for, and with it formatted output and an allocator. Given to the
-# link too, where Zig's driver picks the runtime from them.
-NOUNWIND = -fno-exceptions -fno-unwind-tables -fno-asynchronous-unwind-tables
-
-# STATIC_LINK=yes links statically, for a quicker start: no loader, and
-# less to map. The program takes no input, so the address randomisation
-# given up protects nothing; but a C library update never reaches a
-# static binary, so the default is the ordinary link. Where the static
-# link cannot be made, the linker says why, and a line of ours what it
-# needs. No or empty is the ordinary link.
+# STATIC_LINK=yes links statically, for a quicker start: no loader, less
+# to map, and no address randomisation, which guards no input here. A C
+# library update never reaches it, so no or empty, the ordinary link, is
+# the default. A failed static link says what it needs.
 STATICFLAGS = -static -Wl,-z,noseparate-code -Wl,-z,norelro
 LINKFLAGS_yes = $(STATICFLAGS)
 LINKFAILS_yes = || { echo 'make: STATIC_LINK=yes needs the static C and C++ libraries (glibc-static and libstdc++-static on Fedora and RHEL; macOS has none) and a linker that takes $(STATICFLAGS)' >&2; exit 1; }
@@ -34,14 +30,9 @@ INSTALL = install
 INSTALL_PROGRAM = $(INSTALL) -m 755
 INSTALL_DATA = $(INSTALL) -m 644
 
-DIST = hello-$(VERSION)
-
 # The source is the file named "test", which has no extension.
 COMPILE = $(CXX) $(CPPFLAGS) $(WARNINGS) $(NOUNWIND) $(CXXFLAGS) -x c++ -c test -o hello.o
 LINK = $(CXX) $(NOUNWIND) $(CXXFLAGS) $(LINKFLAGS_$(STATIC_LINK)) $(LDFLAGS) hello.o $(LDLIBS) -o hello
-
-# GNU make names the goals in MAKECMDGOALS, BSD make in .TARGETS.
-GOALS = $(MAKECMDGOALS)$(.TARGETS)
 
 # $(NEEDS) TOOL stops the target, saying so, where TOOL is not installed.
 NEEDS = needs() { command -v "$$1" >/dev/null || \
@@ -58,18 +49,19 @@ hello: hello.o
 # No built-in rule may ever remake the source from a test.c, test.o or
 # test.sh that happens to lie here: no suffix rules, and an empty recipe.
 # Asked for alone, make test stops on a prerequisite whose name says
-# where the tests are, and which make -n does not print.
+# where the tests are, and which make -n does not print. GNU make names
+# the goals in MAKECMDGOALS, BSD make in .TARGETS.
 .SUFFIXES:
+GOALS = $(MAKECMDGOALS)$(.TARGETS)
 NOTESTS_test = the-tests-run-with-make-check
 test: $(NOTESTS_$(GOALS)) ;
 
 # The build's command lines, word for word as the compiler gets them,
-# rewritten only when they change: other flags rebuild hello, the same
-# leave it be. Goals that only install, test the installed program,
-# uninstall or pack an image take hello as built, where it is newer than
-# its source: root need not repeat the user's flags, a BSD system
-# makefile adds to CPPFLAGS when DESTDIR is set, and a build for another
-# system had a CXX that is not given again.
+# rewritten when they change: other flags rebuild hello. Goals that only
+# install, test the installed program, uninstall or pack an image take
+# hello as built, newer than its source: for root, who need not repeat
+# the flags, a BSD makefile that adds to CPPFLAGS with DESTDIR, and a CXX
+# that built for another system.
 hello.flags: FORCE
 	@case '$(STATIC_LINK)' in ''|yes|no) ;; *) \
 		echo "make: STATIC_LINK is yes or no, not $(STATIC_LINK)" >&2; exit 1;; esac; \
@@ -100,7 +92,6 @@ installcheck:
 
 # Started directly, not through a shell, against programs that do as
 # little, and against other builds given as OTHERS.
-OTHERS =
 bench: hello
 	@$(NEEDS) hyperfine
 	hyperfine -N --warmup 200 ./hello $(OTHERS) true \
@@ -120,17 +111,14 @@ uninstall:
 # A container image from scratch of hello as built: packaging/image says
 # how. ENGINE names podman or docker, where both are installed; IMAGEFLAGS
 # go to its build.
-ENGINE =
-IMAGEFLAGS =
 STRIP = strip
 READELF = readelf
 image: hello
 	@VERSION='$(VERSION)' ENGINE='$(ENGINE)' IMAGEFLAGS='$(IMAGEFLAGS)' \
 		STRIP='$(STRIP)' READELF='$(READELF)' sh packaging/image
 
-# The last commit's tracked files, in the same bytes for the same commit:
-# the archive takes its order, owners and times from the commit, and gzip
-# leaves out the time stamp.
+# The last commit's tracked files, the same bytes for the same commit:
+# order, owners and times from the commit, and no time stamp from gzip.
 dist:
 	@$(NEEDS) git
 	@[ "$$(git rev-parse --show-prefix 2>/dev/null || echo none)" = "" ] || \
@@ -138,17 +126,14 @@ dist:
 	git -c tar.umask=022 archive --format=tar --prefix=$(DIST)/ -o $(DIST).tar HEAD
 	gzip -9nf $(DIST).tar
 
-# Build, test, install, test the installed program and uninstall, from
-# the unpacked tarball, so that a file missing from it shows before a
-# release does.
+# Build, test, install, test the installed program and uninstall from
+# the unpacked tarball: a file missing from it shows before a release.
 distcheck: dist
 	@set -e; tmp=$$(mktemp -d); trap 'rm -rf "$$tmp"' EXIT; \
 	gzip -dc $(DIST).tar.gz | (cd "$$tmp" && tar -xf -); \
 	cd "$$tmp/$(DIST)"; find . | sort >"$$tmp/files"; \
 	$(MAKE); $(MAKE) check; \
-	$(MAKE) install DESTDIR="$$tmp/stage"; \
-	$(MAKE) installcheck DESTDIR="$$tmp/stage"; \
-	$(MAKE) uninstall DESTDIR="$$tmp/stage"; \
+	for goal in install installcheck uninstall; do $(MAKE) $$goal DESTDIR="$$tmp/stage"; done; \
 	if find "$$tmp/stage" ! -type d | grep .; then \
 		echo 'make distcheck: uninstall left files behind' >&2; exit 1; fi; \
 	$(MAKE) clean; \
