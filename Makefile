@@ -48,13 +48,16 @@ hello: hello.o
 
 # No built-in rule may ever remake the source from a test.c, test.o or
 # test.sh that happens to lie here: no suffix rules, and an empty recipe.
-# Asked for alone, make test stops on a prerequisite whose name says
-# where the tests are, and which make -n does not print. GNU make names
-# the goals in MAKECMDGOALS, BSD make in .TARGETS.
+# Asked for alone, make test says where the tests are, and runs them in
+# a make of their own, which leaves the source be. GNU make names the
+# goals in MAKECMDGOALS, BSD make in .TARGETS.
 .SUFFIXES:
 GOALS = $(MAKECMDGOALS)$(.TARGETS)
-NOTESTS_test = the-tests-run-with-make-check
+NOTESTS_test = tests-are-make-check
 test: $(NOTESTS_$(GOALS)) ;
+tests-are-make-check:
+	@echo 'make: test is the source of hello; the tests are make check' >&2
+	@$(MAKE) check
 
 # The build's command lines, word for word as the compiler gets them,
 # rewritten when they change: other flags rebuild hello. Goals that only
@@ -144,4 +147,5 @@ distcheck: dist
 clean:
 	rm -f hello hello.o hello.flags $(DIST).tar $(DIST).tar.gz
 
-.PHONY: all run check installcheck bench install install-strip uninstall image dist distcheck clean FORCE
+.PHONY: all run check installcheck bench install install-strip uninstall image dist distcheck clean \
+	tests-are-make-check FORCE
