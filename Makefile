@@ -129,6 +129,14 @@ dist:
 	git -c tar.umask=022 archive --format=tar --prefix=$(DIST)/ -o $(DIST).tar HEAD
 	gzip -9nf $(DIST).tar
 
+# A release for a web server to publish, in RELEASEDIR: tarballs, SBOMs,
+# sums, repositories and the image, signed by SIGNING_KEY; packaging/release
+# says how, and doc/releasing.md why.
+RELEASEDIR = release
+release:
+	@VERSION='$(VERSION)' SIGNING_KEY='$(SIGNING_KEY)' ZIG='$(ZIG)' REGISTRY='$(REGISTRY)' \
+		TLS_VERIFY='$(TLS_VERIFY)' RELEASEDIR='$(RELEASEDIR)' sh packaging/release
+
 # Build, test, install, test the installed program and uninstall from
 # the unpacked tarball: a file missing from it shows before a release.
 distcheck: dist
@@ -147,5 +155,5 @@ distcheck: dist
 clean:
 	rm -f hello hello.o hello.flags $(DIST).tar $(DIST).tar.gz
 
-.PHONY: all run check installcheck bench install install-strip uninstall image dist distcheck clean \
+.PHONY: all run check installcheck bench install install-strip uninstall image dist distcheck release clean \
 	tests-are-make-check FORCE
