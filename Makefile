@@ -29,6 +29,9 @@ LINKFAILS_yes = || { echo 'make: STATIC_LINK=yes needs the static C and C++ libr
 INSTALL = install
 INSTALL_PROGRAM = $(INSTALL) -m 755
 INSTALL_DATA = $(INSTALL) -m 644
+# A strip that reads the binary, for install-strip and the image: a cross
+# compiler's own, or llvm-strip for Zig's builds.
+STRIP = strip
 
 # The source is the file named "test", which has no extension.
 COMPILE = $(CXX) $(CPPFLAGS) $(WARNINGS) $(NOUNWIND) $(CXXFLAGS) -x c++ -c test -o hello.o
@@ -105,8 +108,11 @@ install: hello
 	$(INSTALL_PROGRAM) hello "$(DESTDIR)$(BINDIR)/hello"
 	$(INSTALL_DATA) hello.1 "$(DESTDIR)$(MANDIR)/man1/hello.1"
 
+# Stripped once installed, by $(STRIP): install -s runs the build
+# machine's strip, which cannot read a binary built for another.
 install-strip:
-	$(MAKE) INSTALL_PROGRAM='$(INSTALL_PROGRAM) -s' install
+	$(MAKE) install
+	$(STRIP) "$(DESTDIR)$(BINDIR)/hello"
 
 uninstall:
 	rm -f "$(DESTDIR)$(BINDIR)/hello" "$(DESTDIR)$(MANDIR)/man1/hello.1"
@@ -114,7 +120,6 @@ uninstall:
 # A container image from scratch of hello as built: packaging/image says
 # how. ENGINE names podman or docker, where both are installed; IMAGEFLAGS
 # go to its build.
-STRIP = strip
 READELF = readelf
 image: hello
 	@VERSION='$(VERSION)' ENGINE='$(ENGINE)' IMAGEFLAGS='$(IMAGEFLAGS)' \
