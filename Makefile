@@ -72,7 +72,7 @@ hello.flags: FORCE
 	@case '$(STATIC_LINK)' in ''|yes|no) ;; *) \
 		echo "make: STATIC_LINK is yes or no, not $(STATIC_LINK)" >&2; exit 1;; esac; \
 	only=; for goal in $(GOALS); do case $$goal in \
-		install|installcheck|uninstall|image) only=$${only:-yes};; *) only=no;; esac; done; \
+		install|install-strip|installcheck|uninstall|image) only=$${only:-yes};; *) only=no;; esac; done; \
 	if [ "$$only" = yes ] && [ hello -nt test ]; then exit 0; fi; \
 	flags=$$(printf '%s\n' $(COMPILE) '' $(LINK)); \
 	[ "$$(cat hello.flags 2>/dev/null)" = "$$flags" ] || \
@@ -110,7 +110,7 @@ install: hello
 
 # Stripped once installed, by $(STRIP): install -s runs the build
 # machine's strip, which cannot read a binary built for another.
-install-strip:
+install-strip: hello
 	$(MAKE) install
 	$(STRIP) "$(DESTDIR)$(BINDIR)/hello"
 
