@@ -14,6 +14,7 @@ setup() {
 	err=$tmp/err
 	export hello tmp out err
 	printf 'hello, world\n' >"$tmp/greeting"
+	mkfifo "$tmp/dog"
 }
 
 teardown() {
@@ -23,33 +24,35 @@ teardown() {
 # Each command that a test runs is killed after $limit seconds (whole
 # seconds, from HELLO_TIMEOUT), far more than the slowest build under
 # qemu or the sanitizers takes, so that a program that hangs fails the
-# test rather than hanging the suite. Where bats times a whole test
-# itself (from 1.7, with ps or pkill), it is given ten times that, for
-# what a test does outside runs.
+# test rather than hanging the suite. Bats's own BATS_TEST_TIMEOUT is
+# left to the user: its countdown, a forked copy of the test's shell, is
+# ended by a signal that can come before the copy has set its trap, and
+# then leaves a sleep holding the suite's output open for the whole time.
 limit=${HELLO_TIMEOUT:-60}
-if [ -z "${BATS_TEST_TIMEOUT-}" ] && { command -v ps || command -v pkill; } >/dev/null; then
-	BATS_TEST_TIMEOUT=$((limit * 10))
-fi
 
 # runs CMD: runs the shell command CMD, in which $hello is the program,
 # with its standard output in $out and its standard error in $err. What
 # the shell itself says on starting (of a locale that is not installed,
 # say) goes apart, to $tmp/shell. CMD runs in a process group of its own,
 # which a watchdog kills whole after $limit seconds, failing the test.
-# Job control is on only to start the two; a job's stdin stays the test's.
+# Job control is on only to start CMD; a job's stdin stays the test's.
+# The watchdog is never signalled: a process just forked from this shell
+# still holds the test's traps, and a signal there would run the test's
+# exit trap, which reports the test and removes $tmp. It ends of itself,
+# at the end of a pipe that is open only while wait waits for CMD.
 runs() {
 	local pid dog status=0
 	rm -f "$tmp/late"
 	set -m
 	"$BASH" -c 'exec >"$out" 2>"$err"; eval "$1"' bash "$1" 2>"$tmp/shell" &
 	pid=$!
-	{ sleep "$limit"; : >"$tmp/late"; kill -s KILL -- "-$pid"; } >/dev/null 2>&1 3>&- &
-	dog=$!
 	set +m
+	"$BASH" -c 'read -r -t "$1" _ || [ $? -le 128 ] || { : >"$2"; kill -s KILL -- "-$3"; }' \
+		watchdog "$limit" "$tmp/late" "$pid" <"$tmp/dog" >/dev/null 2>&1 3>&- &
+	dog=$!
 	# The shell's word of a job killed is left out.
-	wait "$pid" 2>/dev/null || status=$?
-	kill -- "-$dog" 2>/dev/null || true
-	wait "$dog" 2>/dev/null || true
+	wait "$pid" 2>/dev/null 9>"$tmp/dog" || status=$?
+	wait "$dog" || true
 	# Out of time, the test fails here, whatever its caller makes of a
 	# status (report always fails).
 	if [ -e "$tmp/late" ]; then
