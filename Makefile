@@ -134,6 +134,11 @@ dist:
 	git -c tar.umask=022 archive --format=tar --prefix=$(DIST)/ -o $(DIST).tar HEAD
 	gzip -9nf $(DIST).tar
 
+# The next release, NEW, written into every file that names the version;
+# packaging/bump says which, and doc/releasing.md what comes next.
+bump:
+	@VERSION='$(VERSION)' NEW='$(NEW)' sh packaging/bump
+
 # A release for a web server to publish, in RELEASEDIR: tarballs, SBOMs,
 # sums, repositories and the image, signed by SIGNING_KEY; packaging/release
 # says how, and doc/releasing.md why.
@@ -160,5 +165,5 @@ distcheck: dist
 clean:
 	rm -f hello hello.o hello.flags $(DIST).tar $(DIST).tar.gz
 
-.PHONY: all run check installcheck bench install install-strip uninstall image dist distcheck release clean \
+.PHONY: all run check installcheck bench install install-strip uninstall image dist distcheck bump release clean \
 	tests-are-make-check FORCE
