@@ -145,7 +145,7 @@ bump:
 RELEASEDIR = release
 release:
 	@VERSION='$(VERSION)' SIGNING_KEY='$(SIGNING_KEY)' ZIG='$(ZIG)' REGISTRY='$(REGISTRY)' \
-		TLS_VERIFY='$(TLS_VERIFY)' RELEASEDIR='$(RELEASEDIR)' sh packaging/release
+		TLS_VERIFY='$(TLS_VERIFY)' RELEASEDIR='$(RELEASEDIR)' JOBS='$(JOBS)' sh packaging/release
 
 # Build, test, install, test the installed program and uninstall from
 # the unpacked tarball: a file missing from it shows before a release.
