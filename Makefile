@@ -141,11 +141,17 @@ bump:
 
 # A release for a web server to publish, in RELEASEDIR: tarballs, SBOMs,
 # sums, repositories and the image, signed by SIGNING_KEY; packaging/release
-# says how, and doc/releasing.md why.
+# says how, and doc/releasing.md why. make refresh gives the release in
+# PREVIOUS apt metadata of a new date, valid for VALID_DAYS, in RELEASEDIR.
 RELEASEDIR = release
 release:
 	@VERSION='$(VERSION)' SIGNING_KEY='$(SIGNING_KEY)' ZIG='$(ZIG)' REGISTRY='$(REGISTRY)' \
-		TLS_VERIFY='$(TLS_VERIFY)' RELEASEDIR='$(RELEASEDIR)' JOBS='$(JOBS)' sh packaging/release
+		TLS_VERIFY='$(TLS_VERIFY)' RELEASEDIR='$(RELEASEDIR)' JOBS='$(JOBS)' \
+		VALID_DAYS='$(VALID_DAYS)' sh packaging/release
+
+refresh:
+	@VERSION='$(VERSION)' SIGNING_KEY='$(SIGNING_KEY)' PREVIOUS='$(PREVIOUS)' \
+		VALID_DAYS='$(VALID_DAYS)' RELEASEDIR='$(RELEASEDIR)' sh packaging/release refresh
 
 # Build, test, install, test the installed program and uninstall from
 # the unpacked tarball: a file missing from it shows before a release.
@@ -165,5 +171,5 @@ distcheck: dist
 clean:
 	rm -f hello hello.o hello.flags $(DIST).tar $(DIST).tar.gz
 
-.PHONY: all run check installcheck bench install install-strip uninstall image dist distcheck bump release clean \
+.PHONY: all run check installcheck bench install install-strip uninstall image dist distcheck bump release refresh clean \
 	tests-are-make-check FORCE
