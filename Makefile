@@ -139,14 +139,16 @@ dist:
 bump:
 	@VERSION='$(VERSION)' NEW='$(NEW)' sh packaging/bump
 
-# A release for a web server to publish, in RELEASEDIR: tarballs, SBOMs,
-# sums, repositories and the image, signed by SIGNING_KEY; packaging/release
-# says how, and doc/releasing.md why. make refresh gives the release in
-# PREVIOUS apt metadata of a new date, valid for VALID_DAYS, in RELEASEDIR.
+# The site for a web server to publish, in RELEASEDIR: the site in
+# PREVIOUS, if any, carried forward, and this release's tarballs, SBOMs
+# and sums, the repositories and the image, signed by SIGNING_KEY;
+# packaging/release says how, and doc/releasing.md why. make refresh
+# gives the site in PREVIOUS metadata of a new date, valid for
+# VALID_DAYS, in RELEASEDIR.
 RELEASEDIR = release
 release:
 	@VERSION='$(VERSION)' SIGNING_KEY='$(SIGNING_KEY)' ZIG='$(ZIG)' REGISTRY='$(REGISTRY)' \
-		TLS_VERIFY='$(TLS_VERIFY)' RELEASEDIR='$(RELEASEDIR)' JOBS='$(JOBS)' \
+		TLS_VERIFY='$(TLS_VERIFY)' PREVIOUS='$(PREVIOUS)' RELEASEDIR='$(RELEASEDIR)' JOBS='$(JOBS)' \
 		VALID_DAYS='$(VALID_DAYS)' sh packaging/release
 
 refresh:
