@@ -3,7 +3,7 @@
 # hello: write a greeting to standard output.
 # Portable make: GNU make and BSD make read it alike.
 
-VERSION = 1.5
+VERSION = 1.6
 DIST = hello-$(VERSION)
 PREFIX = /usr/local
 BINDIR = $(PREFIX)/bin
