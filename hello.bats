@@ -125,6 +125,23 @@ needs_gone() {
 		skip "waiting for a process substitution needs bash 4.4, not $BASH_VERSION"
 }
 
+# pipe_default: $dfl, a prefix that runs a command with SIGPIPE at its
+# default, whatever the suite was started with: a shell cannot undo a
+# SIGPIPE that was ignored when it started, as a parent such as Python
+# leaves it. Nothing where it is the default already; skips where no
+# tool here can restore it.
+pipe_default() {
+	local status
+	for dfl in '' 'env --default-signal=PIPE' \
+		"perl -e '\$SIG{PIPE} = q(DEFAULT); exec { \$ARGV[0] } @ARGV or die'" \
+		"python3 -c 'import os, signal, sys; signal.signal(signal.SIGPIPE, signal.SIG_DFL); os.execvp(sys.argv[1], sys.argv[1:])'"; do
+		status=0
+		runs "$gone; $dfl \"\$BASH\" -c echo >&3" || status=$?
+		[ "$status" -ne 141 ] || return 0
+	done
+	skip "SIGPIPE is ignored here, and neither env --default-signal, perl nor python3 can restore it"
+}
+
 @test "writes exactly the greeting line and exits 0" {
 	greets '"$hello"'
 	greets '"$hello" | cat'
@@ -147,7 +164,9 @@ needs_gone() {
 	greets 'env POSIXLY_CORRECT=1 TERM=dumb COLUMNS=3 "$hello"'
 	greets '"$hello" <&-'
 	greets '"$hello" </dev/null'
-	greets 'yes | "$hello"'
+	# yes, with SIGPIPE ignored whatever the suite inherited, ends at a
+	# write error once the program has gone; what it says of it is left out.
+	greets '(trap "" PIPE; exec yes 2>/dev/null) | "$hello"'
 	greets '"$hello" 2>&-'
 }
 
@@ -245,10 +264,8 @@ needs_gone() {
 
 @test "a reader that went away ends it by SIGPIPE, silently" {
 	needs_gone
-	local status=0
-	runs "$gone; exec echo >&3" || status=$?
-	[ "$status" -eq 141 ] || skip "SIGPIPE is ignored here"
-	fails 141 '' "$gone; \"\$hello\" >&3"
+	pipe_default
+	fails 141 '' "$gone; $dfl \"\$hello\" >&3"
 }
 
 @test "a reader that went away, with SIGPIPE ignored, is reported with status 1" {
