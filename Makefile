@@ -144,8 +144,9 @@ bump:
 # and sums, the repositories and the image, signed by SIGNING_KEY;
 # packaging/release says how, and doc/releasing.md why. make refresh
 # gives the site in PREVIOUS metadata of a new date, valid for
-# VALID_DAYS, in RELEASEDIR.
-RELEASEDIR = release
+# VALID_DAYS, in RELEASEDIR. Each site has a directory of its own under
+# release/, which git ignores: release/VERSION, or release/refresh-DATE.
+RELEASEDIR =
 release:
 	@VERSION='$(VERSION)' SIGNING_KEY='$(SIGNING_KEY)' ZIG='$(ZIG)' REGISTRY='$(REGISTRY)' \
 		TLS_VERIFY='$(TLS_VERIFY)' PREVIOUS='$(PREVIOUS)' RELEASEDIR='$(RELEASEDIR)' JOBS='$(JOBS)' \
