@@ -141,19 +141,20 @@ bump:
 
 # The site for a web server to publish, in RELEASEDIR: the site in
 # PREVIOUS, if any, carried forward, and this release's tarballs, SBOMs
-# and sums, the repositories and the image, signed by SIGNING_KEY;
-# packaging/release says how, and doc/releasing.md why. make refresh
-# gives the site in PREVIOUS metadata of a new date, valid for
-# VALID_DAYS, in RELEASEDIR. Each site has a directory of its own under
-# release/, which git ignores: release/VERSION, or release/refresh-DATE.
+# and sums, the repositories and the image, signed by SIGNING_KEY, with
+# RETIRED the keys that sign no more; packaging/release says how, and
+# doc/releasing.md why. make refresh gives the site in PREVIOUS metadata
+# of a new date, valid for VALID_DAYS, in RELEASEDIR. Each site has a
+# directory of its own under release/, which git ignores: release/VERSION,
+# or release/refresh-DATE.
 RELEASEDIR =
 release:
-	@VERSION='$(VERSION)' SIGNING_KEY='$(SIGNING_KEY)' ZIG='$(ZIG)' REGISTRY='$(REGISTRY)' \
-		TLS_VERIFY='$(TLS_VERIFY)' PREVIOUS='$(PREVIOUS)' RELEASEDIR='$(RELEASEDIR)' JOBS='$(JOBS)' \
-		VALID_DAYS='$(VALID_DAYS)' sh packaging/release
+	@VERSION='$(VERSION)' SIGNING_KEY='$(SIGNING_KEY)' RETIRED='$(RETIRED)' ZIG='$(ZIG)' \
+		REGISTRY='$(REGISTRY)' TLS_VERIFY='$(TLS_VERIFY)' PREVIOUS='$(PREVIOUS)' \
+		RELEASEDIR='$(RELEASEDIR)' JOBS='$(JOBS)' VALID_DAYS='$(VALID_DAYS)' sh packaging/release
 
 refresh:
-	@VERSION='$(VERSION)' SIGNING_KEY='$(SIGNING_KEY)' PREVIOUS='$(PREVIOUS)' \
+	@VERSION='$(VERSION)' SIGNING_KEY='$(SIGNING_KEY)' RETIRED='$(RETIRED)' PREVIOUS='$(PREVIOUS)' \
 		VALID_DAYS='$(VALID_DAYS)' RELEASEDIR='$(RELEASEDIR)' sh packaging/release refresh
 
 # Build, test, install, test the installed program and uninstall from
