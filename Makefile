@@ -142,7 +142,8 @@ bump:
 # The site for a web server to publish, in RELEASEDIR: the site in
 # PREVIOUS, if any, carried forward, and this release's tarballs, SBOMs
 # and sums, the repositories and the image, signed by SIGNING_KEY, with
-# RETIRED the keys that sign no more; packaging/release says how, and
+# RETIRED the keys that sign no more, and URL the site's address, which
+# the packages name as their home page; packaging/release says how, and
 # doc/releasing.md why. make refresh gives the site in PREVIOUS metadata
 # of a new date, valid for VALID_DAYS, in RELEASEDIR. Each site has a
 # directory of its own under release/, which git ignores: release/VERSION,
@@ -151,7 +152,7 @@ RELEASEDIR =
 release:
 	@VERSION='$(VERSION)' SIGNING_KEY='$(SIGNING_KEY)' RETIRED='$(RETIRED)' ZIG='$(ZIG)' \
 		REGISTRY='$(REGISTRY)' TLS_VERIFY='$(TLS_VERIFY)' PREVIOUS='$(PREVIOUS)' \
-		RELEASEDIR='$(RELEASEDIR)' JOBS='$(JOBS)' VALID_DAYS='$(VALID_DAYS)' sh packaging/release
+		RELEASEDIR='$(RELEASEDIR)' JOBS='$(JOBS)' VALID_DAYS='$(VALID_DAYS)' URL='$(URL)' sh packaging/release
 
 refresh:
 	@VERSION='$(VERSION)' SIGNING_KEY='$(SIGNING_KEY)' RETIRED='$(RETIRED)' PREVIOUS='$(PREVIOUS)' \
